@@ -1,0 +1,42 @@
+#include "app/api_routes.h"
+
+namespace qv::app {
+namespace bhttp = http::bhttp;
+
+std::string origin_of(const std::string& url) {
+    auto scheme_end = url.find("://");
+    if (scheme_end == std::string::npos) {
+        return url;
+    }
+    auto path = url.find('/', scheme_end + 3);
+    return path == std::string::npos ? url : url.substr(0, path);
+}
+
+void ApiRoutes::add_cors(const http::Request& request, http::Response& response) const {
+    auto origin = request[bhttp::field::origin];
+    if (!origin.empty() && std::string_view(origin.data(), origin.size()) == web_origin_) {
+        response.set(bhttp::field::access_control_allow_origin, web_origin_);
+        response.set(bhttp::field::access_control_allow_credentials, "true");
+        response.set(bhttp::field::vary, "Origin");
+    }
+}
+
+http::Response ApiRoutes::handle(http::Request& request) {
+    std::string_view target{request.target().data(), request.target().size()};
+    auto path = target.substr(0, target.find('?'));
+    http::Response response;
+    if (request.method() == bhttp::verb::options) {
+        response = http::make_response(request, bhttp::status::no_content, "text/plain", "");
+        response.set(bhttp::field::access_control_allow_methods, "GET, POST, OPTIONS");
+        response.set(bhttp::field::access_control_allow_headers, "content-type, authorization, apollo-require-preflight");
+        response.set(bhttp::field::access_control_max_age, "600");
+    } else if (path == "/healthz") {
+        response = http::make_response(request, bhttp::status::ok, "application/json", R"({"status":"ok"})");
+    } else {
+        response = http::make_error(request, bhttp::status::not_found, "not found");
+    }
+    add_cors(request, response);
+    return response;
+}
+
+}  // namespace qv::app

@@ -1,0 +1,84 @@
+#include "app/secrets.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace qv::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+Result<std::string> load_or_create(const fs::path& file) {
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        std::ifstream in(file);
+        std::string value;
+        std::getline(in, value);
+        if (value.size() < 32) {
+            return Error{"secret file " + file.string() + " is damaged (too short); delete it to generate a new one"};
+        }
+        return value;
+    }
+    std::string value = random_hex(32);
+    fs::path temp = file;
+    temp += ".tmp";
+    {
+        mode_t old = umask(077);
+        std::ofstream out(temp, std::ios::trunc);
+        umask(old);
+        out << value << '\n';
+        if (!out) {
+            return Error{"cannot write secret file " + temp.string()};
+        }
+    }
+    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, ec);
+    fs::rename(temp, file, ec);
+    if (ec) {
+        return Error{"cannot write secret file " + file.string() + ": " + ec.message()};
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string random_hex(std::size_t bytes) {
+    std::vector<unsigned char> raw(bytes);
+    randombytes_buf(raw.data(), raw.size());
+    std::string hex(bytes * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), raw.data(), raw.size());
+    hex.pop_back();
+    return hex;
+}
+
+std::string new_server_id() { return random_hex(12); }
+
+Result<Secrets> load_or_create_secrets(const fs::path& data_dir) {
+    if (sodium_init() < 0) {
+        return Error{"cannot initialise libsodium"};
+    }
+    fs::path dir = data_dir / "secrets";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        return Error{"cannot create " + dir.string() + ": " + ec.message()};
+    }
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    Secrets secrets;
+    for (auto [name, target] : {std::pair{"session-key", &secrets.session_key},
+                                std::pair{"storage-signing-key", &secrets.storage_signing_key},
+                                std::pair{"collab-shared-secret", &secrets.collab_shared_secret}}) {
+        auto value = load_or_create(dir / name);
+        if (!value) {
+            return Error{value.error()};
+        }
+        *target = std::move(value.value());
+    }
+    return secrets;
+}
+
+}  // namespace qv::app

@@ -1,0 +1,90 @@
+#include "config/settings.h"
+
+#include <boost/program_options.hpp>
+#include <cctype>
+#include <sstream>
+
+namespace qv {
+namespace po = boost::program_options;
+
+namespace {
+
+// QV_WEB_PORT -> web-port; anything not starting with QV_ is ignored.
+std::string env_to_option(const std::string& name) {
+    constexpr std::string_view prefix = "QV_";
+    if (name.rfind(prefix, 0) != 0) {
+        return {};
+    }
+    std::string option;
+    for (char c : name.substr(prefix.size())) {
+        option.push_back(c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return option;
+}
+
+}  // namespace
+
+Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_help) {
+    Settings s;
+    std::string data_dir = s.data_dir.string();
+    std::string web_root = s.web_root.string();
+    std::string log_level = "info";
+
+    po::options_description desc("quorvane-workspace-server options (each also as QV_<NAME> in the environment)");
+    desc.add_options()
+        ("help", "show this help")
+        ("bind-address", po::value(&s.bind_address)->default_value(s.bind_address), "address all listeners bind to")
+        ("web-port", po::value(&s.web_port)->default_value(s.web_port), "port of the web client (static files); 0 picks a free port")
+        ("api-port", po::value(&s.api_port)->default_value(s.api_port), "port of the API (GraphQL, WebSocket, REST under /api/)")
+        ("storage-port", po::value(&s.storage_port)->default_value(s.storage_port), "port of the object storage stand-in")
+        ("public-web-url", po::value(&s.public_web_url), "web client address as browsers see it (default http://localhost:<web-port>)")
+        ("public-api-url", po::value(&s.public_api_url), "API address as browsers see it (default http://localhost:<api-port>)")
+        ("public-collab-url", po::value(&s.public_collab_url), "collaboration service address (default ws://localhost:4001)")
+        ("public-storage-url", po::value(&s.public_storage_url), "storage address as browsers see it (default http://127.0.0.1:<storage-port>)")
+        ("data-dir", po::value(&data_dir)->default_value(data_dir), "folder for the database, stored objects, mail outbox and generated secrets")
+        ("web-root", po::value(&web_root)->default_value(web_root), "folder of the built web client")
+        ("max-request-body-bytes", po::value(&s.max_request_body_bytes)->default_value(s.max_request_body_bytes), "largest accepted request body")
+        ("io-threads", po::value(&s.io_threads)->default_value(s.io_threads), "threads serving network input and output")
+        ("seed-demo", po::bool_switch(&s.seed_demo), "create a demo workspace on first start")
+        ("development", po::bool_switch(&s.development), "development conveniences (introspection, verbose errors)")
+        ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");
+
+    po::variables_map vm;
+    try {
+        po::store(po::parse_command_line(argc, argv, desc), vm);
+        po::store(po::parse_environment(desc, env_to_option), vm);
+        po::notify(vm);
+    } catch (const po::error& e) {
+        return Error{std::string("invalid setting: ") + e.what()};
+    }
+
+    show_help = vm.count("help") > 0;
+    if (show_help) {
+        std::ostringstream out;
+        out << desc;
+        return Error{out.str()};
+    }
+    if (!log::parse_level(log_level, s.log_level)) {
+        return Error{"invalid setting: log-level must be debug, info, warn or error"};
+    }
+    if (s.io_threads < 1 || s.io_threads > 64) {
+        return Error{"invalid setting: io-threads must be between 1 and 64"};
+    }
+    s.data_dir = data_dir;
+    s.web_root = web_root;
+    if (s.public_web_url.empty()) {
+        s.public_web_url = "http://localhost:" + std::to_string(s.web_port);
+    }
+    if (s.public_api_url.empty()) {
+        s.public_api_url = "http://localhost:" + std::to_string(s.api_port);
+    }
+    if (s.public_collab_url.empty()) {
+        s.public_collab_url = "ws://localhost:4001";
+    }
+    if (s.public_storage_url.empty()) {
+        s.public_storage_url = "http://127.0.0.1:" + std::to_string(s.storage_port);
+    }
+    return s;
+}
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#pragma once
+// Every address, port, folder and limit of the workspace server. Read once at start from the
+// command line and QV_* environment variables (the command line wins); immutable afterwards, so
+// it may be shared by reference across threads.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "util/log.h"
+#include "util/result.h"
+
+namespace qv {
+
+struct Settings {
+    std::string bind_address = "127.0.0.1";
+    std::uint16_t web_port = 8080;
+    std::uint16_t api_port = 4000;
+    std::uint16_t storage_port = 4002;
+
+    // Addresses as the browser sees them. Empty means "derived from the ports above".
+    std::string public_web_url;
+    std::string public_api_url;
+    std::string public_collab_url;
+    std::string public_storage_url;
+
+    std::filesystem::path data_dir = "var";
+    std::filesystem::path web_root = "web-client/dist";
+
+    std::size_t max_request_body_bytes = 8 * 1024 * 1024;
+    int io_threads = 1;
+    bool seed_demo = false;
+    bool development = false;
+    log::Level log_level = log::Level::info;
+};
+
+// Returns the settings, or an error text suitable for printing before exit. `show_help` is set
+// when --help was asked for; the help text is then in the error.
+Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_help);
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+// Common aliases for the HTTP layer, so handlers need not spell out Beast's templates.
+
+// Boost 1.74's asio uses std::exchange without including <utility>; include it first.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <string_view>
+
+namespace qv::http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
+
+using Request = bhttp::request<bhttp::string_body>;
+using Response = bhttp::response<bhttp::string_body>;
+
+// A response with the request's version and keep-alive, a content type and a body.
+Response make_response(const Request& request, bhttp::status status, std::string_view content_type,
+                       std::string body);
+// A JSON error body {"error": message}.
+Response make_error(const Request& request, bhttp::status status, std::string_view message);
+
+// Serves the requests of one listener. Implementations are shared by all connections of that
+// listener and called concurrently from I/O threads when more than one runs: they must be
+// thread-safe and must not block for long.
+class Handler {
+public:
+    virtual ~Handler() = default;
+    virtual Response handle(Request& request) = 0;
+};
+
+}  // namespace qv::http

@@ -1,0 +1,88 @@
+#include "http/session.h"
+
+#include <chrono>
+
+#include "util/log.h"
+
+namespace qv::http {
+
+Session::Session(tcp::socket socket, std::shared_ptr<Handler> handler, Limits limits,
+                 std::weak_ptr<Listener> listener)
+    : stream_(std::move(socket)), handler_(std::move(handler)), limits_(limits), listener_(std::move(listener)) {}
+
+void Session::start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_next(); });
+}
+
+void Session::shutdown() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+        self->shutting_down_ = true;
+        if (self->reading_) {
+            self->close();
+        }
+    });
+}
+
+void Session::read_next() {
+    if (shutting_down_) {
+        close();
+        return;
+    }
+    parser_.emplace();
+    parser_->body_limit(limits_.max_body_bytes);
+    parser_->header_limit(static_cast<std::uint32_t>(limits_.max_header_bytes));
+    stream_.expires_after(std::chrono::seconds(limits_.idle_timeout_seconds));
+    reading_ = true;
+    bhttp::async_read(stream_, buffer_, *parser_,
+                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
+}
+
+void Session::on_read(beast::error_code ec) {
+    reading_ = false;
+    if (ec == bhttp::error::end_of_stream || ec == asio::error::operation_aborted ||
+        ec == beast::error::timeout || ec == asio::error::connection_reset) {
+        close();
+        return;
+    }
+    if (ec) {
+        // The request could not be read as HTTP: answer once with a clear status, then close.
+        Request bare;
+        bare.version(11);
+        bare.keep_alive(false);
+        auto status = ec == bhttp::error::body_limit ? bhttp::status::payload_too_large
+                      : ec == bhttp::error::header_limit ? bhttp::status::request_header_fields_too_large
+                                                          : bhttp::status::bad_request;
+        auto response = make_error(bare, status, ec == bhttp::error::body_limit ? "request body too large" : "malformed request");
+        response.keep_alive(false);
+        write(std::move(response));
+        return;
+    }
+    Request request = parser_->release();
+    Response response = handler_->handle(request);
+    if (shutting_down_) {
+        response.keep_alive(false);
+    }
+    write(std::move(response));
+}
+
+void Session::write(Response response) {
+    pending_ = std::make_shared<Response>(std::move(response));
+    stream_.expires_after(std::chrono::seconds(limits_.idle_timeout_seconds));
+    bhttp::async_write(stream_, *pending_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        bool keep = !ec && self->pending_->keep_alive();
+        self->pending_.reset();
+        if (keep) {
+            self->read_next();
+        } else {
+            self->close();
+        }
+    });
+}
+
+void Session::close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.socket().close(ignored);
+}
+
+}  // namespace qv::http

@@ -1,0 +1,71 @@
+// quorvane-workspace-server: the workspace API, the web client's files and the storage stand-in.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/demo_workspace.h"
+#include "app/secrets.h"
+#include "app/server.h"
+#include "config/settings.h"
+#include "storage/database.h"
+#include "util/log.h"
+
+int main(int argc, char** argv) {
+    bool show_help = false;
+    auto settings = qv::parse_settings(argc, argv, show_help);
+    if (!settings) {
+        std::cerr << settings.error() << '\n';
+        return show_help ? 0 : 2;
+    }
+    qv::log::set_level(settings->log_level);
+
+    std::error_code ec;
+    std::filesystem::create_directories(settings->data_dir, ec);
+    if (ec) {
+        qv::log::error("server.data_dir_failed", {{"path", settings->data_dir.string()}, {"error", ec.message()}});
+        return 1;
+    }
+    auto secrets = qv::app::load_or_create_secrets(settings->data_dir);
+    if (!secrets) {
+        qv::log::error("server.secrets_failed", {{"error", secrets.error()}});
+        return 1;
+    }
+    auto db = qv::storage::Database::open(settings->data_dir / "workspace.sqlite3");
+    if (!db) {
+        qv::log::error("server.database_failed", {{"error", db.error()}});
+        return 1;
+    }
+    if (auto migrated = qv::storage::migrate(**db); !migrated) {
+        qv::log::error("server.migration_failed", {{"error", migrated.error()}});
+        return 1;
+    }
+    if (settings->seed_demo) {
+        auto demo = qv::app::seed_demo_workspace(**db);
+        if (!demo) {
+            qv::log::error("server.demo_failed", {{"error", demo.error()}});
+            return 1;
+        }
+        if (demo->has_value()) {
+            // Printed for the person at the terminal only; it is not logged and not stored.
+            std::printf("\nDemo workspace created. Sign in at %s as %s with password: %s\n\n",
+                        settings->public_web_url.c_str(), (*demo)->email.c_str(), (*demo)->password.c_str());
+            std::fflush(stdout);
+        }
+    }
+
+    qv::app::Server server(*settings);
+    auto ports = server.start();
+    if (!ports) {
+        qv::log::error("server.listen_failed", {{"error", ports.error()}});
+        return 1;
+    }
+    server.stop_on_signals();
+    qv::log::info("server.ready", {{"web_port", std::to_string(ports->web)},
+                                   {"api_port", std::to_string(ports->api)},
+                                   {"storage_port", std::to_string(ports->storage)},
+                                   {"web_url", settings->public_web_url}});
+    server.run();
+    qv::log::info("server.stopped");
+    return 0;
+}
