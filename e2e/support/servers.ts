@@ -1,0 +1,97 @@
+// Starts the real workspace server and collaboration service on free loopback ports with a
+// temporary data folder, and stops them again.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+export const repoRoot = path.resolve(import.meta.dirname, '..', '..');
+
+export interface RunningServers {
+  webUrl: string;
+  apiUrl: string;
+  collabUrl: string;
+  storageUrl: string;
+  dataDir: string;
+  stop(): Promise<void>;
+}
+
+export function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address() as { port: number };
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForHealth(url: string, child: ChildProcess, name: string): Promise<void> {
+  const deadline = Date.now() + 30_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) {
+      throw new Error(`${name} exited with status ${child.exitCode} before it was ready`);
+    }
+    try {
+      const res = await fetch(url);
+      if (res.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`${name} did not become ready at ${url}`);
+}
+
+function stopChild(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      resolve();
+    });
+    child.kill('SIGTERM');
+  });
+}
+
+export async function startServers(): Promise<RunningServers> {
+  const dataDir = mkdtempSync(path.join(tmpdir(), 'qv-e2e-'));
+  const [web, api, storage, collab] = await Promise.all([freePort(), freePort(), freePort(), freePort()]);
+  const webUrl = `http://localhost:${web}`;
+  const apiUrl = `http://localhost:${api}`;
+  const collabUrl = `ws://localhost:${collab}`;
+  const storageUrl = `http://127.0.0.1:${storage}`;
+  const serverBinary =
+    process.env.QV_SERVER_BINARY ?? path.join(repoRoot, 'build', 'workspace-server', 'quorvane-workspace-server');
+
+  const server = spawn(
+    serverBinary,
+    [
+      '--web-port', String(web), '--api-port', String(api), '--storage-port', String(storage),
+      '--public-web-url', webUrl, '--public-api-url', apiUrl, '--public-collab-url', collabUrl,
+      '--public-storage-url', storageUrl, '--data-dir', dataDir,
+      '--web-root', path.join(repoRoot, 'web-client', 'dist'), '--log-level', 'warn',
+    ],
+    { stdio: ['ignore', 'inherit', 'inherit'] },
+  );
+  const collabServer = spawn(process.execPath, [path.join(repoRoot, 'collab-server', 'dist', 'index.js')], {
+    env: { ...process.env, QV_COLLAB_PORT: String(collab), QV_DATA_DIR: dataDir },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+
+  const stop = async () => {
+    await Promise.all([stopChild(server), stopChild(collabServer)]);
+    rmSync(dataDir, { recursive: true, force: true });
+  };
+  try {
+    await waitForHealth(`${apiUrl}/healthz`, server, 'workspace server');
+    await waitForHealth(`http://127.0.0.1:${collab}/healthz`, collabServer, 'collaboration service');
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { webUrl, apiUrl, collabUrl, storageUrl, dataDir, stop };
+}

@@ -1,0 +1,21 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+import path from 'node:path';
+
+// Deployment addresses are build-time settings (QV_PUBLIC_* in the environment), named by role.
+export default defineConfig({
+  plugins: [react()],
+  envPrefix: 'QV_PUBLIC_',
+  resolve: {
+    alias: { src: path.resolve(__dirname, 'src') },
+  },
+  build: {
+    outDir: 'dist',
+    sourcemap: true,
+  },
+  server: { port: 3000 },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}'],
+  },
+});
