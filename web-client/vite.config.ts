@@ -7,7 +7,7 @@ export default defineConfig({
   plugins: [react()],
   envPrefix: 'QV_PUBLIC_',
   resolve: {
-    alias: { src: path.resolve(__dirname, 'src') },
+    alias: { src: path.resolve(import.meta.dirname, 'src') },
   },
   build: {
     outDir: 'dist',
