@@ -84,6 +84,12 @@ type __Directive {
   locations: [__DirectiveLocation!]!
   args(includeDeprecated: Boolean = false): [__InputValue!]!
 }
+"Fields every selection may ask for without the type defining them."
+type __MetaFields {
+  __typename: String!
+  __schema: __Schema!
+  __type(name: String!): __Type
+}
 enum __TypeKind { SCALAR OBJECT INTERFACE UNION ENUM INPUT_OBJECT LIST NON_NULL }
 enum __DirectiveLocation {
   QUERY MUTATION SUBSCRIPTION FIELD FRAGMENT_DEFINITION FRAGMENT_SPREAD INLINE_FRAGMENT
@@ -459,6 +465,17 @@ const DirectiveDef* Schema::directive(std::string_view name) const {
         if (d.name == name) {
             return &d;
         }
+    }
+    return nullptr;
+}
+
+const FieldDef* Schema::meta_field(MetaField which) const {
+    static constexpr std::string_view kMetaType = "__MetaFields";
+    switch (which) {
+        case MetaField::Typename: return find_field(kMetaType, "__typename");
+        case MetaField::Schema: return find_field(kMetaType, "__schema");
+        case MetaField::Type: return find_field(kMetaType, "__type");
+        case MetaField::None: break;
     }
     return nullptr;
 }

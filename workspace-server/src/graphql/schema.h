@@ -125,6 +125,8 @@ public:
         return static_cast<std::uint32_t>(fields_by_id_.size());
     }
     [[nodiscard]] const FieldDef* field_by_id(std::uint32_t id) const { return fields_by_id_[id]; }
+    // Definitions of __typename, __schema and __type, which no type declares.
+    [[nodiscard]] const FieldDef* meta_field(MetaField which) const;
     // Convenience for callers that register resolvers by name: the field or nullptr.
     [[nodiscard]] const FieldDef* find_field(std::string_view type_name,
                                              std::string_view field_name) const;
