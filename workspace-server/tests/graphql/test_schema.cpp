@@ -138,11 +138,11 @@ std::unique_ptr<Engine> test_engine(Limits limits) {
     return std::make_unique<Engine>(test_resolvers(), limits);
 }
 
-json run(const Engine& engine, const std::string& query, const json& variables,
+nlohmann::ordered_json run(const Engine& engine, const std::string& query, const json& variables,
          const RequestContext& ctx) {
     json body = {{"query", query}, {"variables", variables}};
     Response r = engine.handle_http(body.dump(), ctx);
-    return json::parse(r.body);
+    return nlohmann::ordered_json::parse(r.body);
 }
 
 }  // namespace qv::graphql::testing

@@ -76,8 +76,8 @@ const nlohmann::json& test_records();
 Resolvers test_resolvers();
 std::unique_ptr<Engine> test_engine(Limits limits = {});
 
-// Runs one request and returns the parsed response.
-nlohmann::json run(const Engine& engine, const std::string& query,
+// Runs one request and returns the parsed response, keys in the order written.
+nlohmann::ordered_json run(const Engine& engine, const std::string& query,
                    const nlohmann::json& variables = nlohmann::json::object(),
                    const RequestContext& ctx = {});
 
