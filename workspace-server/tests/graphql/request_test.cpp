@@ -1,0 +1,128 @@
+#include "graphql/request.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "graphql/json_writer.h"
+#include "test_schema.h"
+
+namespace qv::graphql {
+namespace {
+
+using json = nlohmann::json;
+
+struct Case {
+    std::string body;
+    std::string error;  // exact first message
+};
+
+class HttpBodies : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HttpBodies, RequestErrorsAreClear) {
+    static auto engine = testing::test_engine();
+    const Case& c = GetParam();
+    Response r = engine->handle_http(c.body, RequestContext{});
+    EXPECT_TRUE(r.request_error);
+    json out = json::parse(r.body);
+    EXPECT_FALSE(out.contains("data"));
+    EXPECT_EQ(out["errors"][0]["message"], c.error) << r.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpBodies,
+    ::testing::Values(
+        Case{"{\"query\": ", "Request body is not valid JSON: parse error at line 1, column 11: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        Case{"", "Request body is not valid JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        Case{"[]", "GraphQL request must be a JSON object."},
+        Case{"{}", "Must provide query string."},
+        Case{"{\"query\": \"\"}", "Must provide query string."},
+        Case{"{\"query\": 5}", "The \"query\" field must be a string."},
+        Case{"{\"query\": \"{ me { id } }\", \"variables\": [1]}", "Variables must be provided as an object."},
+        Case{"{\"query\": \"{ me { id } }\", \"operationName\": 3}", "The \"operationName\" field must be a string."},
+        Case{"{\"query\": \"query A { me { id } }\", \"operationName\": \"B\"}", "Unknown operation named \"B\"."},
+        Case{"{\"query\": \"query A { me { id } } query B { me { name } }\"}",
+             "Must provide operation name if query contains multiple operations."},
+        Case{"{\"query\": \"{ me { id }\"}", "Syntax Error: Expected Name, found <EOF>."},
+        Case{"{\"query\": \"{ me { nope } }\"}", "Cannot query field \"nope\" on type \"User\"."},
+        Case{"{\"query\": \"{ me { id } }\", \"variables\": " + std::string(100000, '[') + "}",
+             "Request body is nested too deeply."},
+        Case{std::string(100000, '['), "Request body is nested too deeply."},
+        Case{std::string(100000, '{'), "Request body is nested too deeply."}));
+
+TEST(HttpBodies, OperationNameSelectsAmongSeveral) {
+    auto engine = testing::test_engine();
+    RequestContext ctx;
+    ctx.viewer = Viewer{"u1", "team1"};
+    json body = {{"query", "query A { me { id } } query B { me { name } }"},
+                 {"operationName", "B"},
+                 {"variables", nullptr},
+                 {"extensions", {{"persistedQuery", nullptr}}}};
+    Response r = engine->handle_http(body.dump(), ctx);
+    EXPECT_FALSE(r.request_error);
+    EXPECT_EQ(r.body, R"({"data":{"me":{"name":"Ada"}}})");
+}
+
+TEST(HttpBodies, ParsedFieldsAreKept) {
+    auto r = parse_request_body(R"({"query":"{a}","operationName":"X","variables":{"v":1},"extensions":{"e":true}})",
+                                Limits{});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->query, "{a}");
+    EXPECT_EQ(r->operation_name, "X");
+    EXPECT_EQ(r->variables, json({{"v", 1}}));
+    EXPECT_EQ(r->extensions, json({{"e", true}}));
+}
+
+TEST(HttpBodies, DepthScanIgnoresBracketsInStrings) {
+    EXPECT_TRUE(json_text_depth_within("{\"q\": \"" + std::string(1000, '[') + "\\\"[\"}", 2));
+    EXPECT_FALSE(json_text_depth_within("[[[", 2));
+}
+
+TEST(JsonWriter, EscapesControlCharactersAndRepairsUtf8) {
+    struct Text {
+        std::string in;
+        std::string out;
+    };
+    for (const Text& c : {
+             Text{"plain", "\"plain\""},
+             Text{"q\"b\\s/", "\"q\\\"b\\\\s/\""},
+             Text{"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+             Text{std::string("\x00\x1f", 2), "\"\\u0000\\u001f\""},
+             Text{"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+             Text{"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
+             Text{"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},          // overlong
+             Text{"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+             Text{"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+             Text{"cut \xE2\x82", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
+         }) {
+        std::string out;
+        JsonWriter(out).string(c.in);
+        EXPECT_EQ(out, c.out);
+        EXPECT_FALSE(json::parse(out, nullptr, false).is_discarded()) << out;
+    }
+}
+
+TEST(JsonWriter, NumbersAndDepthCap) {
+    std::string out;
+    JsonWriter w(out);
+    w.number(0.1);
+    w.raw(',');
+    w.number(std::numeric_limits<double>::infinity());
+    w.raw(',');
+    w.integer(-42);
+    EXPECT_EQ(out, "0.1,null,-42");
+
+    json deep = json::array();
+    json* cur = &deep;
+    for (int i = 0; i < 100; ++i) {
+        cur->push_back(json::array());
+        cur = &(*cur)[0];
+    }
+    std::string text;
+    EXPECT_FALSE(JsonWriter(text).value(deep, 64));
+    text.clear();
+    EXPECT_TRUE(JsonWriter(text).value(deep, 200));
+}
+
+}  // namespace
+}  // namespace qv::graphql
