@@ -1,5 +1,7 @@
 #include "app/api_routes.h"
 
+#include <boost/beast/websocket.hpp>
+
 namespace qv::app {
 namespace bhttp = http::bhttp;
 
@@ -10,6 +12,26 @@ std::string origin_of(const std::string& url) {
     }
     auto path = url.find('/', scheme_end + 3);
     return path == std::string::npos ? url : url.substr(0, path);
+}
+
+ApiRoutes::ApiRoutes(std::string web_origin, std::shared_ptr<ws::SubscriptionBackend> sockets, ws::SocketLimits limits)
+    : web_origin_(std::move(web_origin)), sockets_(std::move(sockets)), socket_limits_(limits) {}
+
+bool ApiRoutes::origin_allowed(const http::Request& request) const {
+    auto origin = request[bhttp::field::origin];
+    // Programs other than browsers send no Origin; browsers always do, and only ours may connect.
+    return origin.empty() || std::string_view(origin.data(), origin.size()) == web_origin_;
+}
+
+bool ApiRoutes::accept_upgrade(http::beast::tcp_stream& stream, http::Request& request) {
+    std::string_view target{request.target().data(), request.target().size()};
+    if (!sockets_ || target.substr(0, target.find('?')) != "/" || !origin_allowed(request)) {
+        return false;
+    }
+    auto session = std::make_shared<ws::SocketSession>(std::move(stream), sockets_, socket_limits_);
+    registry_.add(session);
+    session->run(std::move(request));
+    return true;
 }
 
 void ApiRoutes::add_cors(const http::Request& request, http::Response& response) const {
@@ -30,6 +52,9 @@ http::Response ApiRoutes::handle(http::Request& request) {
         response.set(bhttp::field::access_control_allow_methods, "GET, POST, OPTIONS");
         response.set(bhttp::field::access_control_allow_headers, "content-type, authorization, apollo-require-preflight");
         response.set(bhttp::field::access_control_max_age, "600");
+    } else if (http::beast::websocket::is_upgrade(request)) {
+        response = origin_allowed(request) ? http::make_error(request, bhttp::status::not_found, "no socket endpoint here")
+                                           : http::make_error(request, bhttp::status::forbidden, "origin not allowed");
     } else if (path == "/healthz") {
         response = http::make_response(request, bhttp::status::ok, "application/json", R"({"status":"ok"})");
     } else {

@@ -1,21 +1,35 @@
 #pragma once
-// The API listener: GraphQL at "/", REST under "/api/", "/healthz". CORS answers only the
-// configured web origin, with credentials, so the session cookies work across the two ports.
+// The API listener: GraphQL at "/" (HTTP POST, and graphql-transport-ws on the same path), REST
+// under "/api/", "/healthz". CORS answers only the configured web origin, with credentials, so
+// the session cookies work across the two ports; sockets from other origins are refused.
+// Thread-safe: shared by every connection of the API listener.
 
+#include <memory>
 #include <string>
 
 #include "http/http_types.h"
+#include "ws/socket_registry.h"
+#include "ws/subscription_backend.h"
 
 namespace qv::app {
 
 class ApiRoutes final : public http::Handler {
 public:
-    explicit ApiRoutes(std::string web_origin) : web_origin_(std::move(web_origin)) {}
+    // `sockets` may be null: the socket endpoint then answers 404.
+    ApiRoutes(std::string web_origin, std::shared_ptr<ws::SubscriptionBackend> sockets, ws::SocketLimits limits = {});
     http::Response handle(http::Request& request) override;
+    bool accept_upgrade(http::beast::tcp_stream& stream, http::Request& request) override;
+    void stop() override { registry_.close_all(); }
+    std::size_t open_connections() override { return registry_.open_count(); }
 
 private:
+    [[nodiscard]] bool origin_allowed(const http::Request& request) const;
     void add_cors(const http::Request& request, http::Response& response) const;
+
     std::string web_origin_;
+    std::shared_ptr<ws::SubscriptionBackend> sockets_;
+    ws::SocketLimits socket_limits_;
+    ws::SocketRegistry registry_;
 };
 
 // "http://localhost:8080/" -> "http://localhost:8080": the form browsers send in Origin.

@@ -14,6 +14,8 @@
 #include "app/secrets.h"
 #include "config/settings.h"
 #include "http/listener.h"
+#include "ws/socket_session.h"
+#include "ws/subscription_backend.h"
 #include "util/result.h"
 
 namespace qv::app {
@@ -26,7 +28,9 @@ struct BoundPorts {
 
 class Server {
 public:
-    explicit Server(Settings settings);
+    // `sockets` runs operations arriving on the GraphQL socket; null disables the socket.
+    explicit Server(Settings settings, std::shared_ptr<ws::SubscriptionBackend> sockets = nullptr,
+                    ws::SocketLimits socket_limits = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -43,6 +47,8 @@ private:
     void wait_for_connections(std::chrono::steady_clock::time_point deadline);
 
     Settings settings_;
+    std::shared_ptr<ws::SubscriptionBackend> sockets_;
+    ws::SocketLimits socket_limits_;
     http::asio::io_context ioc_;
     std::vector<std::shared_ptr<http::Listener>> listeners_;
     std::unique_ptr<http::asio::signal_set> signals_;

@@ -32,6 +32,13 @@ class Handler {
 public:
     virtual ~Handler() = default;
     virtual Response handle(Request& request) = 0;
+    // Takes over the connection when the request asks for a WebSocket; returns false to have
+    // the request answered as plain HTTP. The stream is moved from only when true is returned.
+    virtual bool accept_upgrade(beast::tcp_stream& /*stream*/, Request& /*request*/) { return false; }
+    // The server is stopping: close the long-lived connections this handler took over.
+    virtual void stop() {}
+    // Long-lived connections taken over and still open (thread-safe).
+    virtual std::size_t open_connections() { return 0; }
 };
 
 }  // namespace qv::http

@@ -67,7 +67,7 @@ void Listener::track(const std::shared_ptr<Session>& session) {
 std::size_t Listener::open_sessions() {
     std::lock_guard lock(sessions_mutex_);
     std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
-    return sessions_.size();
+    return sessions_.size() + handler_->open_connections();
 }
 
 void Listener::stop() {
@@ -78,6 +78,7 @@ void Listener::stop() {
         beast::error_code ignored;
         self->acceptor_.close(ignored);
     });
+    handler_->stop();
     std::vector<std::weak_ptr<Session>> sessions;
     {
         std::lock_guard lock(sessions_mutex_);

@@ -1,5 +1,6 @@
 #include "http/session.h"
 
+#include <boost/beast/websocket.hpp>
 #include <chrono>
 
 #include "util/log.h"
@@ -58,6 +59,11 @@ void Session::on_read(beast::error_code ec) {
         return;
     }
     Request request = parser_->release();
+    if (beast::websocket::is_upgrade(request) && !shutting_down_) {
+        if (handler_->accept_upgrade(stream_, request)) {
+            return;  // the connection now belongs to the WebSocket session
+        }
+    }
     Response response = handler_->handle(request);
     if (shutting_down_) {
         response.keep_alive(false);

@@ -1,0 +1,225 @@
+#include "ws/socket_session.h"
+
+#include "util/log.h"
+
+namespace qv::ws {
+namespace websocket = http::beast::websocket;
+using http::asio::dispatch;
+using http::asio::post;
+
+constexpr std::string_view kSubprotocol = "graphql-transport-ws";
+
+// Delivers one operation's results to its connection, from any thread.
+class SocketSession::Sink final : public SubscriptionSink {
+public:
+    Sink(std::weak_ptr<SocketSession> session, std::string id) : session_(std::move(session)), id_(std::move(id)) {}
+
+    bool next(std::string payload) override {
+        auto session = session_.lock();
+        if (!session || !session->reserve(payload.size())) {
+            return false;
+        }
+        post(session->ws_.get_executor(), [session, id = id_, payload = std::move(payload)] {
+            if (session->protocol_) {
+                session->protocol_->deliver_next(id, payload);
+            }
+            // The frame now waits in the write queue, which counts its own bytes.
+            session->queued_bytes_ -= payload.size();
+        });
+        return true;
+    }
+    void error(std::string errors) override {
+        if (auto session = session_.lock()) {
+            post(session->ws_.get_executor(), [session, id = id_, errors = std::move(errors)] {
+                if (session->protocol_) {
+                    session->protocol_->deliver_error(id, errors);
+                }
+            });
+        }
+    }
+    void complete() override {
+        if (auto session = session_.lock()) {
+            post(session->ws_.get_executor(), [session, id = id_] {
+                if (session->protocol_) {
+                    session->protocol_->deliver_complete(id);
+                }
+            });
+        }
+    }
+
+private:
+    std::weak_ptr<SocketSession> session_;
+    std::string id_;
+};
+
+SocketSession::SocketSession(http::beast::tcp_stream stream, std::shared_ptr<SubscriptionBackend> backend, SocketLimits limits)
+    : ws_(std::move(stream)), backend_(backend), limits_(limits), init_timer_(ws_.get_executor()) {}
+
+SocketSession::~SocketSession() {
+    // Subscriptions end before the backend they belong to can go away.
+    protocol_.reset();
+}
+
+bool SocketSession::reserve(std::size_t bytes) {
+    if (overflowed_.load()) {
+        return false;
+    }
+    if (queued_bytes_.fetch_add(bytes) + bytes > limits_.max_queued_bytes) {
+        queued_bytes_ -= bytes;
+        overflowed_ = true;
+        post(ws_.get_executor(), [self = shared_from_this()] {
+            log::warn("ws.subscriber_too_slow");
+            if (self->protocol_) {
+                self->protocol_->on_closed();
+            }
+            self->close(CloseCode::try_again_later, "Subscriber too slow; reconnect");
+        });
+        return false;
+    }
+    return true;
+}
+
+void SocketSession::run(http::Request request) {
+    std::weak_ptr<SocketSession> weak = weak_from_this();
+    protocol_ = std::make_unique<Protocol>(*backend_, static_cast<Output&>(*this), [weak](const std::string& id) {
+        return std::make_shared<Sink>(weak, id);
+    });
+    // Offer our subprotocol only to a client that asked for it; others are closed with 4406
+    // right after the handshake, as the protocol prescribes.
+    bool wants_protocol = false;
+    auto offered = request[http::bhttp::field::sec_websocket_protocol];
+    std::string_view list(offered.data(), offered.size());
+    for (std::size_t start = 0; start <= list.size();) {
+        auto end = list.find(',', start);
+        auto item = list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        wants_protocol = wants_protocol || item == kSubprotocol;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    http::beast::get_lowest_layer(ws_).expires_never();
+    ws_.set_option(websocket::stream_base::timeout::suggested(http::beast::role_type::server));
+    ws_.set_option(websocket::stream_base::decorator([wants_protocol](websocket::response_type& res) {
+        res.set(http::bhttp::field::server, "quorvane");
+        if (wants_protocol) {
+            res.set(http::bhttp::field::sec_websocket_protocol, kSubprotocol);
+        }
+    }));
+    ws_.read_message_max(limits_.max_message_bytes);
+    ws_.async_accept(request, [self = shared_from_this(), wants_protocol](http::beast::error_code ec) {
+        if (ec) {
+            return;
+        }
+        if (!wants_protocol) {
+            self->close(CloseCode::subprotocol_not_acceptable, "Subprotocol not acceptable");
+            return;
+        }
+        self->init_timer_.expires_after(self->limits_.init_timeout);
+        self->init_timer_.async_wait([weak = self->weak_from_this()](http::beast::error_code timer_ec) {
+            auto session = weak.lock();
+            if (!timer_ec && session && session->protocol_) {
+                session->protocol_->on_init_timeout();
+            }
+        });
+        self->read_next();
+    });
+}
+
+void SocketSession::read_next() {
+    ws_.async_read(buffer_, [self = shared_from_this()](http::beast::error_code ec, std::size_t) {
+        if (ec) {
+            if (ec == websocket::error::message_too_big) {
+                self->close(CloseCode::bad_request, "Message too big");
+            }
+            self->init_timer_.cancel();
+            if (self->protocol_) {
+                self->protocol_->on_closed();
+            }
+            return;
+        }
+        // Once closing, keep reading (the peer's close frame ends the handshake) but ignore data.
+        if (!self->closing_) {
+            if (self->ws_.got_text()) {
+                auto data = self->buffer_.data();
+                std::string_view text(static_cast<const char*>(data.data()), data.size());
+                self->protocol_->on_text(text);
+            } else {
+                self->protocol_->on_binary();
+            }
+            if (self->protocol_->acknowledged()) {
+                self->init_timer_.cancel();
+            }
+        }
+        self->buffer_.consume(self->buffer_.size());
+        self->read_next();
+    });
+}
+
+void SocketSession::send(std::string text) {
+    if (closing_) {
+        return;
+    }
+    queued_bytes_ += text.size();
+    queue_.push_back(std::move(text));
+    if (!writing_) {
+        write_next();
+    }
+}
+
+void SocketSession::write_next() {
+    if (queue_.empty()) {
+        writing_ = false;
+        if (pending_close_) {
+            auto why = *pending_close_;
+            pending_close_.reset();
+            ws_.async_close(why, [self = shared_from_this()](http::beast::error_code) {});
+        }
+        return;
+    }
+    writing_ = true;
+    ws_.text(true);
+    ws_.async_write(http::asio::buffer(queue_.front()), [self = shared_from_this()](http::beast::error_code ec, std::size_t) {
+        self->queued_bytes_ -= self->queue_.front().size();
+        self->queue_.pop_front();
+        if (ec) {
+            self->writing_ = false;
+            for (const auto& frame : self->queue_) {
+                self->queued_bytes_ -= frame.size();
+            }
+            self->queue_.clear();
+            self->pending_close_.reset();
+            return;
+        }
+        self->write_next();
+    });
+}
+
+void SocketSession::close(CloseCode code, std::string_view reason) {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    init_timer_.cancel();
+    // Frames not yet started are dropped; a frame in flight finishes first, since a close frame
+    // must not interleave with it.
+    while (queue_.size() > (writing_ ? 1U : 0U)) {
+        queued_bytes_ -= queue_.back().size();
+        queue_.pop_back();
+    }
+    pending_close_ = websocket::close_reason(static_cast<websocket::close_code>(static_cast<std::uint16_t>(code)), std::string(reason.substr(0, 120)));
+    if (!writing_) {
+        write_next();
+    }
+}
+
+void SocketSession::shutdown() {
+    dispatch(ws_.get_executor(), [self = shared_from_this()] {
+        if (self->protocol_) {
+            self->protocol_->on_closed();
+        }
+        self->close(CloseCode::going_away, "Server shutting down");
+    });
+}
+
+}  // namespace qv::ws
