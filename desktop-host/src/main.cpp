@@ -1,63 +1,97 @@
-// quorvane-desktop: shows the Quorvane web client in a desktop window.
+// quorvane-desktop: shows the Quorvane web client in a desktop window, keeps a tray icon, and
+// lets the client's pages call the host's permitted commands. Takes no arguments.
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/builder.h"
+#include "app/context_thread.h"
+#include "app/lifecycle.h"
+#include "commands/service_plugins.h"
+#include "context/default_icon.h"
+#include "context/embedded_assets.h"
+#include "qv/log.h"
+#include "shell/gtk/gtk_backend.h"
+#include "shell/gtk/snapshot.h"
+#ifdef QV_HOST_WITH_PROBE
+#include "shell/gtk/probe.h"
+#endif
+
 namespace {
 
-struct Snapshot {
-    std::string path;
-    int status = 1;
-};
+using Clock = std::chrono::steady_clock;
 
-void on_snapshot_ready(GObject* source, GAsyncResult* result, gpointer data) {
-    auto* snapshot = static_cast<Snapshot*>(data);
-    GError* error = nullptr;
-    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (surface == nullptr) {
-        std::fprintf(stderr, "snapshot failed: %s\n", error != nullptr ? error->message : "unknown");
-        g_clear_error(&error);
-    } else {
-        snapshot->status = cairo_surface_write_to_png(surface, snapshot->path.c_str()) == CAIRO_STATUS_SUCCESS ? 0 : 1;
-        cairo_surface_destroy(surface);
-    }
-    gtk_main_quit();
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    if (event != WEBKIT_LOAD_FINISHED) return;
-    webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                                 on_snapshot_ready, data);
+// Start-up time to the first page load, for the benchmarks.
+void report_first_load(qv::host::shell::gtk::GtkBackend& backend, Clock::time_point started) {
+    auto reported = std::make_shared<bool>(false);
+    backend.add_load_observer([started, reported](const std::string& label) {
+        if (*reported || label != qv::host::lifecycle::kMainWindow) return;
+        *reported = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+        qv::log::info("host.first_page_loaded", {{"ms", std::to_string(ms)}});
+    });
+}
+
+void report_peak_memory() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        qv::log::info("host.exit", {{"peak_rss_kib", std::to_string(usage.ru_maxrss)}});
+    }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    gtk_init(&argc, &argv);
+int main() {
+    using namespace qv::host;
+    const auto started = Clock::now();
 
-    const char* override_url = std::getenv("QV_HOST_WEB_URL");
-    const std::string url = (override_url != nullptr && *override_url != '\0') ? override_url : QV_HOST_WEB_URL;
+    Builder builder;
+    builder.plugin(commands::make_updater_plugin())
+        .plugin(commands::make_shell_plugin())
+        .plugin(commands::make_opener_plugin())
+        .plugin(commands::make_notification_plugin())
+        .setup(lifecycle::setup)
+        .on_window_event(lifecycle::on_window_event);
 
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), "Quorvane");
-    gtk_window_set_default_size(GTK_WINDOW(window), 1600, 900);
-    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    const BuildSettings settings = with_development_overrides(compiled_build_settings(), environment);
+    GeneratedContext context = build_context_or_exit([&settings] {
+        return build_generated_context(settings, assets::client_assets(), default_window_icon());
+    });
 
-    GtkWidget* view = webkit_web_view_new();
-    gtk_container_add(GTK_CONTAINER(window), view);
-
-    Snapshot snapshot;
-    if (const char* path = std::getenv("QV_HOST_SNAPSHOT"); path != nullptr && *path != '\0') {
-        snapshot.path = path;
-        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &snapshot);
+    shell::gtk::GtkBackend backend;
+    auto app = builder.build(std::move(context), backend);
+    if (!app) {
+        std::fprintf(stderr, "error while building application: %s\n", app.error().c_str());
+        std::abort();
     }
 
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
-    gtk_widget_show_all(window);
-    gtk_main();
-    return snapshot.path.empty() ? 0 : snapshot.status;
+    report_first_load(backend, started);
+    if (const char* snapshot = environment("QV_HOST_SNAPSHOT")) {
+        shell::gtk::snapshot_when_loaded(backend, std::string(lifecycle::kMainWindow), snapshot);
+    }
+#ifdef QV_HOST_WITH_PROBE
+    if (const char* folder = environment("QV_HOST_PROBE_DIR")) {
+        if (auto probe = shell::gtk::start_probe(backend, folder); !probe) {
+            std::fprintf(stderr, "%s\n", probe.error().c_str());
+            return 2;
+        }
+    }
+#endif
+
+    auto status = (*app)->run(lifecycle::on_run_event);
+    if (!status) {
+        std::fprintf(stderr, "Failed to setup app: %s\n", status.error().c_str());
+        std::abort();
+    }
+    report_peak_memory();
+    return *status;
 }

@@ -69,7 +69,9 @@ sandbox_switch=()
 if ! bwrap --ro-bind / / true 2>/dev/null; then
     sandbox_switch=(WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1)
 fi
+# The host's cookies, caches and page data go to the test's folder, not the user's.
 setsid env \
+    XDG_DATA_HOME="$work/xdg/data" XDG_CACHE_HOME="$work/xdg/cache" XDG_CONFIG_HOME="$work/xdg/config" \
     QV_HOST_WEB_URL="http://127.0.0.1:$web_port/" \
     QV_HOST_SNAPSHOT="$snapshot" \
     "${sandbox_switch[@]}" \
