@@ -149,7 +149,7 @@ std::string format_iso8601(std::int64_t epoch_ms) {
     unsigned m = 0;
     unsigned d = 0;
     civil_from_days(days, y, m, d);
-    char buf[40];
+    char buf[160];  // ample for any int64 fields, so the compiler sees no truncation
     std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
                   static_cast<long long>(y), m, d, static_cast<long long>(rest / 3'600'000),
                   static_cast<long long>(rest / 60'000 % 60), static_cast<long long>(rest / 1000 % 60),
