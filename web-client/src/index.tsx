@@ -1,5 +1,21 @@
 import { createRoot } from 'react-dom/client';
 import { App } from 'src/components/App';
+import { handleChunkLoadErrors } from 'src/utils/startup/chunk-errors';
+import { silenceConsole } from 'src/utils/startup/console';
+import { installIdleCallbackPolyfill, runWhenIdle } from 'src/utils/startup/idle-callback';
+import { initTranslations } from 'src/utils/startup/i18n';
+import { initializeAnalytics, initializeSentry } from 'src/utils/startup/telemetry';
+import { applyInitialTheme } from 'src/utils/startup/theme';
+import 'src/tessel/themes/tokens.css';
+
+// Start-up, in this order; the first five steps run before anything is rendered.
+silenceConsole();
+installIdleCallbackPolyfill();
+handleChunkLoadErrors();
+initializeSentry();
+applyInitialTheme();
+runWhenIdle(initializeAnalytics, 3000);
+initTranslations();
 
 const container = document.getElementById('root');
 if (!container) {

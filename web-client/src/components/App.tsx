@@ -1,10 +1,64 @@
-// The routed root view. For now it only shows the product frame; routes come with the client
-// foundation.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { QvLoading } from 'src/components/QvLoading/QvLoading';
+import { ReadyContext } from 'src/components/ReadySignal';
+import { AppProviders } from 'src/components/AppProviders';
+import { AppRoutes } from 'src/components/routes/AppRoutes';
+import { views } from 'src/components/routes/views';
+import { createApolloClient, type QvApolloClient } from 'src/utils/startup/apollo-client';
+import { prefetchInitialData } from 'src/utils/startup/prefetch';
+import { preloadRouteChunk } from 'src/utils/startup/preload-route-chunk';
+import { isLightweightRoute } from 'src/utils/startup/route-kinds';
+
+export type LoadingState = 'loading' | 'fading' | 'done';
+
+/**
+ * The root view: creates the GraphQL client, warms the cache and the route's code for dashboard
+ * pages, and keeps the loading screen up until the routed view is ready.
+ */
 export function App() {
+  const [state, setState] = useState<LoadingState>('loading');
+  const [client, setClient] = useState<QvApolloClient | null>(null);
+  const started = useRef(false);
+
+  const onReady = useCallback(() => setState((s) => (s === 'loading' ? 'fading' : s)), []);
+  const onFaded = useCallback(() => setState('done'), []);
+
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    const path = window.location.pathname;
+    void (async () => {
+      let created: QvApolloClient;
+      try {
+        created = (await createApolloClient()).client;
+      } catch (error) {
+        console.error('Failed to initialize Apollo Client:', error);
+        return;
+      }
+      if (isLightweightRoute(path)) {
+        setClient(created);
+        setState('fading');
+        return;
+      }
+      await Promise.all([
+        prefetchInitialData(created).catch(() => false),
+        views.Dashboard.load().catch(() => undefined),
+        preloadRouteChunk(path),
+      ]);
+      setClient(created);
+    })();
+  }, []);
+
   return (
-    <main data-testid="app-root">
-      <h1>Quorvane</h1>
-      <p>Tasks, chats, meetings, documents and files for your team.</p>
-    </main>
+    <>
+      {client ? (
+        <AppProviders client={client}>
+          <ReadyContext.Provider value={onReady}>
+            <AppRoutes />
+          </ReadyContext.Provider>
+        </AppProviders>
+      ) : null}
+      {state !== 'done' ? <QvLoading fading={state === 'fading'} onFaded={onFaded} /> : null}
+    </>
   );
 }
