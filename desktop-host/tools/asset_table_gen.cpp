@@ -15,16 +15,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "context/asset_hash.h"
+#include "perfect_hash.h"
 
 namespace fs = std::filesystem;
 using qv::host::assets::Displacement;
-using qv::host::assets::PathHash;
 
 namespace {
 
@@ -103,52 +102,6 @@ bool is_script(const std::string& path) {
     return ends_with(".js") || ends_with(".mjs");
 }
 
-// Finds displacements so that every path lands in its own slot. Buckets are placed largest first;
-// a key whose hashes make a bucket unplaceable is replaced by the next one.
-bool search_displacements(const std::vector<File>& files, std::uint64_t key, std::vector<Displacement>& out) {
-    const std::size_t n = files.size();
-    const std::size_t buckets = qv::host::assets::bucket_count(n);
-    std::vector<PathHash> hashes;
-    std::vector<std::vector<std::size_t>> members(buckets);
-    for (std::size_t i = 0; i < n; ++i) {
-        hashes.push_back(qv::host::assets::hash_path(files[i].path, key));
-        members[qv::host::assets::bucket_of(hashes.back(), buckets)].push_back(i);
-    }
-    std::vector<std::size_t> order(buckets);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return members[a].size() > members[b].size(); });
-
-    out.assign(buckets, Displacement{0, 0});
-    std::vector<bool> taken(n, false);
-    std::vector<std::size_t> slots;
-    for (std::size_t bucket : order) {
-        if (members[bucket].empty()) continue;
-        bool placed = false;
-        for (std::uint32_t d1 = 0; d1 < n && !placed; ++d1) {
-            for (std::uint32_t d2 = 0; d2 < n && !placed; ++d2) {
-                const Displacement d{d1, d2};
-                slots.clear();
-                bool fits = true;
-                for (std::size_t member : members[bucket]) {
-                    const std::size_t slot = qv::host::assets::slot_of(hashes[member], d, n);
-                    if (taken[slot] || std::find(slots.begin(), slots.end(), slot) != slots.end()) {
-                        fits = false;
-                        break;
-                    }
-                    slots.push_back(slot);
-                }
-                if (!fits) continue;
-                for (std::size_t slot : slots) taken[slot] = true;
-                out[bucket] = d;
-                placed = true;
-            }
-        }
-        if (!placed) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,27 +154,18 @@ int main(int argc, char** argv) {
     }
     std::sort(script_hashes.begin(), script_hashes.end());
 
-    // The key depends on the file list only, so a rebuild of the same folder is byte-identical.
-    std::uint64_t key = 0;
-    for (const File& file : files) key = qv::host::assets::mix64(key ^ qv::host::assets::hash_path(file.path, 0).g);
-    std::vector<Displacement> displacements;
-    int attempts = 0;
-    while (!search_displacements(files, key, displacements)) {
-        if (++attempts > 1000) {
-            std::cerr << "asset_table_gen: no perfect hash found\n";
-            return 1;
-        }
-        key = qv::host::assets::mix64(key + 1);
+    std::vector<std::string> paths;
+    for (const File& file : files) paths.push_back(file.path);
+    auto hash = qv::host::assets::build_perfect_hash(paths);
+    if (!hash) {
+        std::cerr << "asset_table_gen: " << hash.error() << '\n';
+        return 1;
     }
-
+    const std::uint64_t key = hash->key;
+    const std::vector<Displacement>& displacements = hash->displacements;
     // Entries in slot order: slot i holds the path whose displaced hash is i.
     std::vector<const File*> slots(files.size(), nullptr);
-    const std::size_t buckets = displacements.size();
-    for (const File& file : files) {
-        const PathHash hash = qv::host::assets::hash_path(file.path, key);
-        slots[qv::host::assets::slot_of(hash, displacements[qv::host::assets::bucket_of(hash, buckets)],
-                                        files.size())] = &file;
-    }
+    for (std::size_t i = 0; i < files.size(); ++i) slots[hash->slot_of_path[i]] = &files[i];
 
     {
         std::ofstream out(output_blob, std::ios::binary | std::ios::trunc);
@@ -264,7 +208,7 @@ int main(int argc, char** argv) {
             << file->size << "u},\n";
     }
     cpp << "}};\n\nconstexpr std::array<std::string_view, " << script_hashes.size() << "> kScriptHashes = {{\n";
-    for (const std::string& hash : script_hashes) cpp << "    " << literal(hash) << ",\n";
+    for (const std::string& script_hash : script_hashes) cpp << "    " << literal(script_hash) << ",\n";
     cpp << "}};\n\n}  // namespace\n\n"
         << "const Table& " << function << "() {\n"
         << "    static const Table table{" << key << "ull, kDisplacements, kEntries, " << blob_symbol

@@ -17,6 +17,7 @@ struct Job {
 
 void* run_job(void* data) {
     auto* job = static_cast<Job*>(data);
+    pthread_setname_np(pthread_self(), "build-context");
     // Exceptions stay on this thread; the waiting thread sees an error value.
     try {
         job->result.emplace((*job->factory)());
@@ -44,7 +45,6 @@ Result<GeneratedContext> build_context_on_thread(const ContextFactory& factory) 
     const int created = pthread_create(&thread, &attributes, run_job, &job);
     pthread_attr_destroy(&attributes);
     if (created != 0) abort_no_thread();
-    pthread_setname_np(thread, "build-context");
     pthread_join(thread, nullptr);
     if (!job.result) return Error{"the context thread returned nothing"};
     return std::move(*job.result);

@@ -32,7 +32,8 @@ Result<std::optional<std::string>> optional_text_arg(const nlohmann::json& args,
 
 Result<std::uint32_t> unsigned_arg(const nlohmann::json& args, std::string_view name) {
     const auto* value = find(args, name);
-    if (value == nullptr || !value->is_number_unsigned() ||
+    // Parsed page input is unsigned; values built in C++ may be signed.
+    if (value == nullptr || !value->is_number_integer() || value->get<std::int64_t>() < 0 ||
         value->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
         return missing(name, "a whole number from 0 to 4294967295");
     }
@@ -75,7 +76,9 @@ Result<std::vector<std::uint8_t>> bytes_arg(const nlohmann::json& args, std::str
     std::vector<std::uint8_t> bytes;
     bytes.reserve(value->size());
     for (const auto& item : *value) {
-        if (!item.is_number_unsigned() || item.get<std::uint64_t>() > 255) return missing(name, "an array of bytes");
+        if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255) {
+            return missing(name, "an array of bytes");
+        }
         bytes.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
     }
     return bytes;

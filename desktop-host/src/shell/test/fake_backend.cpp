@@ -38,7 +38,11 @@ Status FakeBackend::create_window(const WindowSpec& spec) {
     requests.push_back("create " + spec.label);
     if (failing.count("create") > 0) return Error{"create failed"};
     if (windows.count(spec.label) > 0) return Error{"duplicate window " + spec.label};
-    windows[spec.label] = Window{.spec = spec, .url = spec.url, .visible = spec.visible, .focused = spec.focus};
+    Window& window = windows[spec.label];
+    window.spec = spec;
+    window.url = spec.url;
+    window.visible = spec.visible;
+    window.focused = spec.focus;
     return ok_status();
 }
 
@@ -97,7 +101,10 @@ Status FakeBackend::emit(const std::string& label, const std::string& event, con
 Status FakeBackend::create_tray(const TraySpec& spec) {
     requests.push_back("tray " + spec.id);
     if (failing.count("tray") > 0) return Error{"tray failed"};
-    trays[spec.id] = Tray{.spec = spec, .icon = spec.icon, .tooltip = spec.tooltip};
+    Tray& tray = trays[spec.id];
+    tray.spec = spec;
+    tray.icon = spec.icon;
+    tray.tooltip = spec.tooltip;
     return ok_status();
 }
 
