@@ -225,8 +225,10 @@ private:
                 out_.raw(',');
             }
             first = false;
-            out_.string(g.key);
-            out_.raw(':');
+            // Response keys are GraphQL names ([_A-Za-z0-9]), so they need no escaping.
+            out_.raw('"');
+            out_.raw(g.key);
+            out_.raw("\":");
             path_.push_back({g.key});
             Done d = field(type, value, g);
             path_.pop_back();
@@ -262,7 +264,9 @@ private:
     Done field(const TypeDef* parent, const json& value, const FieldGroup& g) {
         const Selection& node = *g.nodes.front();
         if (node.meta == MetaField::Typename) {
-            out_.string(parent->name);
+            out_.raw('"');
+            out_.raw(parent->name);
+            out_.raw('"');
             return Done::Value;
         }
         const FieldDef& def = *g.def;

@@ -80,8 +80,9 @@ Outcome<GraphQLRequest> parse_request_body(std::string_view body, const Limits& 
     json payload;
     try {
         payload = json::parse(body);
-    } catch (const json::parse_error& e) {
-        // e.what() reads "[json.exception.parse_error.101] parse error at line 1, column 2: ...".
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers out of range alike; e.what() reads
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ...".
         std::string detail = e.what();
         if (auto at = detail.find("] "); at != std::string::npos) {
             detail.erase(0, at + 2);

@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"{\"query\": ", "Request body is not valid JSON: parse error at line 1, column 11: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         Case{"", "Request body is not valid JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        // Found by the fuzzer: a number beyond double range is a JSON error of its own kind.
+        Case{"{\"query\": 1e5000}", "Request body is not valid JSON: number overflow parsing '1e5000'"},
         Case{"[]", "GraphQL request must be a JSON object."},
         Case{"{}", "Must provide query string."},
         Case{"{\"query\": \"\"}", "Must provide query string."},
