@@ -10,7 +10,7 @@ import { useTeamCurrent } from './teams/use-team-current';
 import { useCurrentUser } from './users/use-current-user';
 
 /** Answers by operation whatever the selection: the fixtures carry only the fields under test. */
-function wrapper(mocks: Record<string, unknown>) {
+function wrapper(mocks: Record<string, Record<string, unknown>>) {
   const responses: MockedResponse[] = Object.entries(mocks).map(([name, data]) => {
     const query = { GetUser: GET_USER, GetUsers: GET_USERS, GetTeam: GET_TEAM, GetProjects: GET_PROJECTS }[name]!;
     return { request: { query }, result: { data }, maxUsageCount: 10 };
