@@ -1,13 +1,19 @@
 import { expect, test } from '@playwright/test';
 
 const webUrl = () => process.env.QV_WEB_URL!;
+const SPACE = '0123456789abcdef01234567';
 
-test('the served client renders on a deep route and reaches the collaboration service', async ({ page }) => {
+test('a signed-out visitor on a deep route lands on sign-in, and the page reaches the collaboration service', async ({ page }) => {
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  // A client route, not a file: answered by the entry page.
-  await page.goto(`${webUrl()}/0123456789abcdef01234567/tasks`);
-  await expect(page.getByRole('heading', { name: 'Quorvane' })).toBeVisible();
+  // A client route, not a file: answered by the entry page, which routes a signed-out visitor
+  // to sign-in and keeps the query string.
+  await page.goto(`${webUrl()}/${SPACE}/tasks?from=mail`);
+  await expect(page.getByRole('heading', { name: 'Sign in to Quorvane' })).toBeVisible();
+  await expect(page).toHaveURL(/\/signin\?from=mail$/);
+  // The loading screen has faded and is gone.
+  await expect(page.getByRole('status', { name: 'Loading' })).toHaveCount(0);
+  await expect(page.locator('html')).toHaveAttribute('data-theme', 'light');
 
   const collabOpened = await page.evaluate(
     (url) =>
@@ -25,12 +31,13 @@ test('the served client renders on a deep route and reaches the collaboration se
   expect(errors).toEqual([]);
 });
 
-test('two users in separate browser contexts each get the client', async ({ browser }) => {
+test('two users in separate browser contexts each get the sign-in page', async ({ browser }) => {
   const contexts = await Promise.all([browser.newContext(), browser.newContext()]);
   for (const context of contexts) {
     const page = await context.newPage();
     await page.goto(webUrl());
-    await expect(page.locator('#root h1')).toHaveText('Quorvane');
+    await expect(page.getByRole('heading', { name: 'Sign in to Quorvane' })).toBeVisible();
+    await expect(page).toHaveURL(/\/signin$/);
   }
   await Promise.all(contexts.map((c) => c.close()));
 });
