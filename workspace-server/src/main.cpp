@@ -7,6 +7,7 @@
 #include "app/demo_workspace.h"
 #include "app/secrets.h"
 #include "app/server.h"
+#include "app/workspace.h"
 #include "config/settings.h"
 #include "storage/database.h"
 #include "util/log.h"
@@ -54,7 +55,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    qv::app::Server server(*settings);
+    auto workspace = qv::app::build_workspace(*settings, std::make_shared<qv::app::NoSessions>());
+    if (!workspace) {
+        qv::log::error("server.workspace_failed", {{"error", workspace.error()}});
+        return 1;
+    }
+    qv::app::Server server(*settings, workspace->backends());
     auto ports = server.start();
     if (!ports) {
         qv::log::error("server.listen_failed", {{"error", ports.error()}});

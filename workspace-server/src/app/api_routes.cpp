@@ -2,6 +2,8 @@
 
 #include <boost/beast/websocket.hpp>
 
+#include "app/graphql_service.h"
+
 namespace qv::app {
 namespace bhttp = http::bhttp;
 
@@ -14,8 +16,11 @@ std::string origin_of(const std::string& url) {
     return path == std::string::npos ? url : url.substr(0, path);
 }
 
-ApiRoutes::ApiRoutes(std::string web_origin, std::shared_ptr<ws::SubscriptionBackend> sockets, ws::SocketLimits limits)
-    : web_origin_(std::move(web_origin)), sockets_(std::move(sockets)), socket_limits_(limits) {}
+ApiRoutes::ApiRoutes(std::string web_origin, ApiBackends backends, ws::SocketLimits limits)
+    : web_origin_(std::move(web_origin)),
+      graphql_(std::move(backends.graphql)),
+      sockets_(std::move(backends.sockets)),
+      socket_limits_(limits) {}
 
 bool ApiRoutes::origin_allowed(const http::Request& request) const {
     auto origin = request[bhttp::field::origin];
@@ -55,6 +60,8 @@ http::Response ApiRoutes::handle(http::Request& request) {
     } else if (http::beast::websocket::is_upgrade(request)) {
         response = origin_allowed(request) ? http::make_error(request, bhttp::status::not_found, "no socket endpoint here")
                                            : http::make_error(request, bhttp::status::forbidden, "origin not allowed");
+    } else if (path == "/" && request.method() == bhttp::verb::post && graphql_) {
+        response = graphql_->handle_http(request);
     } else if (path == "/healthz") {
         response = http::make_response(request, bhttp::status::ok, "application/json", R"({"status":"ok"})");
     } else {

@@ -13,10 +13,17 @@
 
 namespace qv::app {
 
+class GraphqlService;
+
+// What the API routes hand requests to; either may be null (its endpoint then answers 404).
+struct ApiBackends {
+    std::shared_ptr<GraphqlService> graphql;           // POST /
+    std::shared_ptr<ws::SubscriptionBackend> sockets;  // graphql-transport-ws on /
+};
+
 class ApiRoutes final : public http::Handler {
 public:
-    // `sockets` may be null: the socket endpoint then answers 404.
-    ApiRoutes(std::string web_origin, std::shared_ptr<ws::SubscriptionBackend> sockets, ws::SocketLimits limits = {});
+    ApiRoutes(std::string web_origin, ApiBackends backends, ws::SocketLimits limits = {});
     http::Response handle(http::Request& request) override;
     bool accept_upgrade(http::beast::tcp_stream& stream, http::Request& request) override;
     void stop() override { registry_.close_all(); }
@@ -27,6 +34,7 @@ private:
     void add_cors(const http::Request& request, http::Response& response) const;
 
     std::string web_origin_;
+    std::shared_ptr<GraphqlService> graphql_;
     std::shared_ptr<ws::SubscriptionBackend> sockets_;
     ws::SocketLimits socket_limits_;
     ws::SocketRegistry registry_;

@@ -9,8 +9,8 @@
 
 namespace qv::app {
 
-Server::Server(Settings settings, std::shared_ptr<ws::SubscriptionBackend> sockets, ws::SocketLimits socket_limits)
-    : settings_(std::move(settings)), sockets_(std::move(sockets)), socket_limits_(socket_limits), ioc_(settings_.io_threads) {}
+Server::Server(Settings settings, ApiBackends backends, ws::SocketLimits socket_limits)
+    : settings_(std::move(settings)), backends_(std::move(backends)), socket_limits_(socket_limits), ioc_(settings_.io_threads) {}
 
 Server::~Server() {
     request_stop();
@@ -25,7 +25,7 @@ Result<BoundPorts> Server::start() {
     };
     std::vector<Plan> plans{
         {settings_.web_port, std::make_shared<web::StaticSite>(settings_.web_root)},
-        {settings_.api_port, std::make_shared<ApiRoutes>(origin_of(settings_.public_web_url), sockets_, socket_limits_)},
+        {settings_.api_port, std::make_shared<ApiRoutes>(origin_of(settings_.public_web_url), backends_, socket_limits_)},
         {settings_.storage_port, std::make_shared<StorageRoutes>()},
     };
     std::vector<std::shared_ptr<http::Listener>> opened;

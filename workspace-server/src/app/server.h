@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/api_routes.h"
 #include "app/secrets.h"
 #include "config/settings.h"
 #include "http/listener.h"
@@ -28,9 +29,8 @@ struct BoundPorts {
 
 class Server {
 public:
-    // `sockets` runs operations arriving on the GraphQL socket; null disables the socket.
-    explicit Server(Settings settings, std::shared_ptr<ws::SubscriptionBackend> sockets = nullptr,
-                    ws::SocketLimits socket_limits = {});
+    // Without backends the API answers only /healthz.
+    explicit Server(Settings settings, ApiBackends backends = {}, ws::SocketLimits socket_limits = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -47,7 +47,7 @@ private:
     void wait_for_connections(std::chrono::steady_clock::time_point deadline);
 
     Settings settings_;
-    std::shared_ptr<ws::SubscriptionBackend> sockets_;
+    ApiBackends backends_;
     ws::SocketLimits socket_limits_;
     http::asio::io_context ioc_;
     std::vector<std::shared_ptr<http::Listener>> listeners_;

@@ -1,0 +1,32 @@
+#pragma once
+// The composition root of the API: the compiled-in schema, the resolvers of every domain, the
+// GraphQL engine, the live-update bus, and the service both transports call.
+//
+// Ownership: the returned pieces are shared; they live as long as the last holder.
+
+#include <memory>
+
+#include "app/api_routes.h"
+#include "app/authenticator.h"
+#include "app/graphql_service.h"
+#include "config/settings.h"
+#include "live/bus.h"
+#include "util/result.h"
+
+namespace qv::embedded {
+std::string_view schema_sdl();
+}
+
+namespace qv::app {
+
+struct Workspace {
+    std::shared_ptr<live::Bus> bus;
+    std::shared_ptr<const graphql::Engine> engine;
+    std::shared_ptr<GraphqlService> graphql;
+
+    [[nodiscard]] ApiBackends backends() const { return {graphql, graphql}; }
+};
+
+Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<Authenticator> authenticator);
+
+}  // namespace qv::app
