@@ -18,11 +18,13 @@ TEST(Settings, DefaultsMatchTheLocalTopology) {
 TEST(Settings, EnvironmentAppliesAndCommandLineWins) {
     ::setenv("QV_API_PORT", "4100", 1);
     ::setenv("QV_WEB_PORT", "8181", 1);
+    ::setenv("QV_COLLAB_PORT", "4001", 1);  // another program's setting: ignored, not refused
     const char* argv[] = {"server", "--web-port", "9191", "--log-level", "debug"};
     bool help = false;
     auto s = qv::parse_settings(5, argv, help);
     ::unsetenv("QV_API_PORT");
     ::unsetenv("QV_WEB_PORT");
+    ::unsetenv("QV_COLLAB_PORT");
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(s->api_port, 4100);
     EXPECT_EQ(s->web_port, 9191);

@@ -9,8 +9,9 @@ namespace po = boost::program_options;
 
 namespace {
 
-// QV_WEB_PORT -> web-port; anything not starting with QV_ is ignored.
-std::string env_to_option(const std::string& name) {
+// QV_WEB_PORT -> web-port. Variables of other programs that share the QV_ prefix (the
+// collaboration service's, the scripts') are ignored rather than refused.
+std::string env_to_option(const po::options_description& desc, const std::string& name) {
     constexpr std::string_view prefix = "QV_";
     if (name.rfind(prefix, 0) != 0) {
         return {};
@@ -18,6 +19,9 @@ std::string env_to_option(const std::string& name) {
     std::string option;
     for (char c : name.substr(prefix.size())) {
         option.push_back(c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    if (option == "help" || desc.find_nothrow(option, false) == nullptr) {
+        return {};
     }
     return option;
 }
@@ -52,7 +56,7 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
     po::variables_map vm;
     try {
         po::store(po::parse_command_line(argc, argv, desc), vm);
-        po::store(po::parse_environment(desc, env_to_option), vm);
+        po::store(po::parse_environment(desc, [&desc](const std::string& name) { return env_to_option(desc, name); }), vm);
         po::notify(vm);
     } catch (const po::error& e) {
         return Error{std::string("invalid setting: ") + e.what()};
