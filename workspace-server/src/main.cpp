@@ -32,16 +32,17 @@ int main(int argc, char** argv) {
         qv::log::error("server.secrets_failed", {{"error", secrets.error()}});
         return 1;
     }
-    auto db = qv::storage::Database::open(settings->data_dir / "workspace.sqlite3");
-    if (!db) {
-        qv::log::error("server.database_failed", {{"error", db.error()}});
-        return 1;
-    }
-    if (auto migrated = qv::storage::migrate(**db); !migrated) {
-        qv::log::error("server.migration_failed", {{"error", migrated.error()}});
+    auto store = qv::storage::Store::open(settings->data_dir / "workspace.sqlite3");
+    if (!store) {
+        qv::log::error("server.database_failed", {{"error", store.error()}});
         return 1;
     }
     if (settings->seed_demo) {
+        auto db = (*store)->connection();
+        if (!db) {
+            qv::log::error("server.database_failed", {{"error", db.error()}});
+            return 1;
+        }
         auto demo = qv::app::seed_demo_workspace(**db);
         if (!demo) {
             qv::log::error("server.demo_failed", {{"error", demo.error()}});
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto workspace = qv::app::build_workspace(*settings, std::make_shared<qv::app::NoSessions>());
+    auto workspace = qv::app::build_workspace(*settings, store.value(), std::make_shared<qv::app::NoSessions>());
     if (!workspace) {
         qv::log::error("server.workspace_failed", {{"error", workspace.error()}});
         return 1;

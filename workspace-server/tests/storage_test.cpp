@@ -8,6 +8,9 @@
 #include "app/demo_workspace.h"
 #include "app/secrets.h"
 #include "storage/database.h"
+#include "storage/store.h"
+
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -107,5 +110,32 @@ TEST(DemoWorkspace, CreatedOnceWithAVerifiableGeneratedPassword) {
     auto again = qv::app::seed_demo_workspace(**db);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->has_value());
+    fs::remove_all(dir);
+}
+
+TEST(Store, EachThreadHasItsOwnConnectionAndTransactionsRollBack) {
+    auto dir = fresh_dir("qv-store");
+    auto store = qv::storage::Store::open(dir / "w.sqlite3");
+    ASSERT_TRUE(store) << store.error();
+    auto mine = (*store)->connection();
+    ASSERT_TRUE(mine);
+    qv::storage::Database* other = nullptr;
+    std::thread([&] {
+        auto theirs = (*store)->connection();
+        ASSERT_TRUE(theirs);
+        other = *theirs;
+    }).join();
+    EXPECT_NE(*mine, other);
+    EXPECT_EQ(*(*store)->connection(), *mine) << "a thread keeps its connection";
+
+    auto failed = (*store)->transaction([](qv::storage::Database& db) -> qv::Status {
+        auto insert = db.prepare("INSERT INTO teams (id, name, owner_id, created_at) VALUES ('t', 'n', 'u', 'now')");
+        if (!insert || !insert->run()) return qv::Error{"insert failed"};
+        return qv::Error{"a later step failed"};
+    });
+    EXPECT_FALSE(failed);
+    auto count = (*mine)->prepare("SELECT COUNT(*) FROM teams");
+    ASSERT_TRUE(count && count->step());
+    EXPECT_EQ(count->integer(0), 0) << "nothing of a failed transaction stays";
     fs::remove_all(dir);
 }

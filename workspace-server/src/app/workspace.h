@@ -11,6 +11,7 @@
 #include "app/graphql_service.h"
 #include "config/settings.h"
 #include "live/bus.h"
+#include "storage/store.h"
 #include "util/result.h"
 
 namespace qv::embedded {
@@ -20,6 +21,7 @@ std::string_view schema_sdl();
 namespace qv::app {
 
 struct Workspace {
+    std::shared_ptr<storage::Store> store;
     std::shared_ptr<live::Bus> bus;
     std::shared_ptr<const graphql::Engine> engine;
     std::shared_ptr<GraphqlService> graphql;
@@ -27,6 +29,8 @@ struct Workspace {
     [[nodiscard]] ApiBackends backends() const { return {graphql, graphql}; }
 };
 
-Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<Authenticator> authenticator);
+// Resolvers reach the store and the bus through the request context's services.
+Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<storage::Store> store,
+                                  std::shared_ptr<Authenticator> authenticator);
 
 }  // namespace qv::app

@@ -1,0 +1,68 @@
+#include "storage/store.h"
+
+#include <unordered_map>
+
+namespace qv::storage {
+namespace {
+
+std::atomic<std::uint64_t> g_next_store_id{1};
+
+// Keyed by store id rather than address, so a new store at a freed address never inherits a
+// connection to another file.
+std::unordered_map<std::uint64_t, std::unique_ptr<Database>>& thread_connections() {
+    thread_local std::unordered_map<std::uint64_t, std::unique_ptr<Database>> connections;
+    return connections;
+}
+
+}  // namespace
+
+Store::Store(std::filesystem::path file) : file_(std::move(file)), id_(g_next_store_id++) {}
+
+Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& file) {
+    auto store = std::make_shared<Store>(file);
+    auto db = store->connection();
+    if (!db) {
+        return Error{db.error()};
+    }
+    if (auto migrated = migrate(**db); !migrated) {
+        return Error{migrated.error()};
+    }
+    return store;
+}
+
+Result<Database*> Store::connection() {
+    auto& connections = thread_connections();
+    auto it = connections.find(id_);
+    if (it != connections.end()) {
+        return it->second.get();
+    }
+    auto db = Database::open(file_);
+    if (!db) {
+        return Error{db.error()};
+    }
+    Database* raw = db->get();
+    connections.emplace(id_, std::move(db.value()));
+    return raw;
+}
+
+Status Store::transaction(const std::function<Status(Database&)>& work) {
+    auto db = connection();
+    if (!db) {
+        return Error{db.error()};
+    }
+    if (auto begun = (*db)->exec_script("BEGIN IMMEDIATE"); !begun) {
+        return begun;
+    }
+    Status result = work(**db);
+    if (!result) {
+        (void)(*db)->exec_script("ROLLBACK");
+        return result;
+    }
+    if (auto committed = (*db)->exec_script("COMMIT"); !committed) {
+        (void)(*db)->exec_script("ROLLBACK");
+        return committed;
+    }
+    return ok_status();
+}
+
+}  // namespace qv::storage
