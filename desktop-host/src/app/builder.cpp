@@ -45,9 +45,10 @@ Result<std::unique_ptr<App>> Builder::build(GeneratedContext context, shell::Bac
         if (auto script = plugin->page_script()) scripts.push_back(std::move(*script));
     }
     const std::string identifier = context.config.identifier;
+    const std::string product_name = context.config.product_name;
     auto app = std::make_unique<App>(std::move(context), backend, std::move(plugins), std::move(setup_),
                                      std::move(window_events_));
-    backend.configure(*app, identifier, std::string(kLocalScheme));
+    backend.configure(*app, identifier, product_name, std::string(kLocalScheme));
     for (const auto& script : scripts) backend.add_page_script(script);
     return app;
 }

@@ -45,8 +45,10 @@ public:
     virtual ~Backend() = default;
 
     // --- set-up, before run() ---------------------------------------------------------------
-    // `application_id` is the reverse-domain identifier; `scheme` is served through the sink.
-    virtual void configure(EventSink& sink, const std::string& application_id, const std::string& scheme) = 0;
+    // `application_id` is the reverse-domain identifier, `display_name` the product name shown
+    // by the desktop (notifications, task switcher); `scheme` is served through the sink.
+    virtual void configure(EventSink& sink, const std::string& application_id, const std::string& display_name,
+                           const std::string& scheme) = 0;
     // Script run at the start of every page of every window (top frame), after the bridge and
     // before the page's own code, in the order added.
     virtual void add_page_script(const std::string& source) = 0;

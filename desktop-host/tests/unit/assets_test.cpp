@@ -42,6 +42,19 @@ bool is_script(const std::string& path) {
     return path.size() > 3 && (path.ends_with(".js") || path.ends_with(".mjs"));
 }
 
+// Every embedded script hashes to one listed hash, and the list holds no other.
+void expect_hashes_match_embedded_scripts(const Table& table) {
+    std::multiset<std::string> computed;
+    for (const Entry& entry : table.entries) {
+        if (!is_script(std::string(entry.path))) continue;
+        auto bytes = read(table, entry);
+        ASSERT_TRUE(bytes.ok()) << entry.path;
+        computed.insert(script_hash(*bytes));
+    }
+    EXPECT_EQ(std::multiset<std::string>(table.script_hashes.begin(), table.script_hashes.end()), computed);
+    EXPECT_TRUE(table.inline_script_hashes.empty());
+}
+
 void expect_table_matches_folder(const Table& table, const fs::path& folder) {
     const auto files = files_of(folder);
     ASSERT_EQ(table.entries.size(), files.size());
@@ -55,12 +68,7 @@ void expect_table_matches_folder(const Table& table, const fs::path& folder) {
         EXPECT_EQ(*stored, bytes) << path;
         if (is_script(path)) expected_hashes.insert(script_hash(bytes));
     }
-    // One hash per embedded script file, and nothing else.
-    std::multiset<std::string> listed(table.script_hashes.begin(), table.script_hashes.end());
-    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected_hashes);
-    EXPECT_EQ(listed.size(), static_cast<std::size_t>(std::count_if(
-                                 files.begin(), files.end(), [](const auto& file) { return is_script(file.first); })));
-    EXPECT_TRUE(table.inline_script_hashes.empty());
+    expect_hashes_match_embedded_scripts(table);
 }
 
 TEST(AssetTable, HoldsEveryFileOfTheFixtureBuildWithItsScriptHashes) {
@@ -69,10 +77,20 @@ TEST(AssetTable, HoldsEveryFileOfTheFixtureBuildWithItsScriptHashes) {
     EXPECT_EQ(fixture_assets().script_hashes.size(), 4u);  // two bundles, sw.js, register-sw.js
 }
 
-TEST(AssetTable, HoldsEveryFileOfTheWebClientBuildWithItsScriptHashes) {
+// The web client's build changes with every client commit, so it is checked against itself:
+// every entry is found under its own path, decompresses, and every script has its hash.
+TEST(AssetTable, TheEmbeddedWebClientBuildIsConsistent) {
     ASSERT_EQ(sodium_init() >= 0, true);
-    expect_table_matches_folder(client_assets(), QV_CLIENT_DIST);
-    EXPECT_NE(find(client_assets(), "/index.html"), nullptr);
+    const Table& table = client_assets();
+    ASSERT_NE(find(table, "/index.html"), nullptr);
+    for (const Entry& entry : table.entries) {
+        EXPECT_EQ(find(table, entry.path), &entry) << entry.path;
+        auto bytes = read(table, entry);
+        ASSERT_TRUE(bytes.ok()) << entry.path;
+        EXPECT_EQ(bytes->size(), entry.size);
+    }
+    expect_hashes_match_embedded_scripts(table);
+    EXPECT_FALSE(table.script_hashes.empty());
 }
 
 TEST(AssetTable, FindsOnlyExactPaths) {

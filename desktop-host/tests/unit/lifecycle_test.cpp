@@ -31,6 +31,7 @@ TEST(StartUp, RegistersPluginsInOrderThenBuildsWindowsAndTray) {
     auto app = builder.build(testing::team_context(), backend);
     ASSERT_TRUE(app.ok()) << app.error();
     EXPECT_EQ(backend.application_id, "app.quorvane.desktop");
+    EXPECT_EQ(backend.display_name, "Quorvane");
     EXPECT_EQ(backend.scheme, "quorvane");
     // Only the notification plug-in brings a page script.
     EXPECT_EQ(backend.page_scripts, (std::vector<std::string>{commands::notification_script(true)}));

@@ -51,8 +51,10 @@ GtkBackend::~GtkBackend() {
     if (application_ != nullptr) g_object_unref(application_);
 }
 
-void GtkBackend::configure(EventSink& sink, const std::string& application_id, const std::string& scheme) {
+void GtkBackend::configure(EventSink& sink, const std::string& application_id, const std::string& display_name,
+                           const std::string& scheme) {
     sink_ = &sink;
+    g_set_application_name(display_name.c_str());
     application_id_ = application_id;
     scheme_ = scheme;
     const bool valid = g_application_id_is_valid(application_id.c_str()) != FALSE;
@@ -228,9 +230,7 @@ void GtkBackend::page_loaded(const std::string& label) {
 Status GtkBackend::create_tray(const TraySpec& spec) {
     if (trays_.count(spec.id) > 0) return Error{"a tray icon \"" + spec.id + "\" already exists"};
     const std::string id = spec.id;
-    auto tray = TrayIndicator::create(
-        spec, [this, id](const std::string& item) { sink_->on_menu_event(id, item); },
-        [this](const TrayEvent& event) { sink_->on_tray_event(event); });
+    auto tray = TrayIndicator::create(spec, [this, id](const std::string& item) { sink_->on_menu_event(id, item); });
     if (!tray) return Error{tray.error()};
     trays_[id] = std::move(*tray);
     return ok_status();

@@ -34,7 +34,8 @@ public:
     GtkBackend(const GtkBackend&) = delete;
     GtkBackend& operator=(const GtkBackend&) = delete;
 
-    void configure(EventSink& sink, const std::string& application_id, const std::string& scheme) override;
+    void configure(EventSink& sink, const std::string& application_id, const std::string& display_name,
+                   const std::string& scheme) override;
     void add_page_script(const std::string& source) override { page_scripts_.push_back(source); }
     int run() override;
     void exit(int code) override;
@@ -65,7 +66,7 @@ public:
     Status request_close(const std::string& label);
     // A click on a tray menu item.
     Status activate_menu_item(const std::string& tray_id, const std::string& item_id);
-    // A click on the tray icon (the indicator itself reports only middle clicks).
+    // A click on the tray icon (the indicator itself reports none; see tray_indicator.h).
     void fire_tray_event(const TrayEvent& event);
     Status evaluate(const std::string& label, const std::string& script);
     // The observable state, one fact a line: windows, badges, overlays, trays, notifications,

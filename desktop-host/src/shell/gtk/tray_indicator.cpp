@@ -16,12 +16,10 @@ struct ItemBinding {
 
 }  // namespace
 
-Result<std::unique_ptr<TrayIndicator>> TrayIndicator::create(const TraySpec& spec, MenuHandler on_menu,
-                                                             EventHandler on_event) {
+Result<std::unique_ptr<TrayIndicator>> TrayIndicator::create(const TraySpec& spec, MenuHandler on_menu) {
     std::unique_ptr<TrayIndicator> tray(new TrayIndicator());
     tray->id_ = spec.id;
     tray->on_menu_ = std::move(on_menu);
-    tray->on_event_ = std::move(on_event);
 
     GError* error = nullptr;
     gchar* folder = g_dir_make_tmp("quorvane-tray-XXXXXX", &error);
@@ -59,25 +57,11 @@ Result<std::unique_ptr<TrayIndicator>> TrayIndicator::create(const TraySpec& spe
     app_indicator_set_menu(tray->indicator_, GTK_MENU(tray->menu_));
     G_GNUC_END_IGNORE_DEPRECATIONS
     tray->set_tooltip(spec.tooltip.empty() ? std::nullopt : std::optional<std::string>(spec.tooltip));
-    // The only click the indicator reports on its own: the secondary activation (middle button).
-    g_signal_connect(tray->indicator_, "secondary-activate", G_CALLBACK(+[](AppIndicator*, guint, gpointer data) {
-                         auto* self = static_cast<TrayIndicator*>(data);
-                         if (self->on_event_) {
-                             self->on_event_(TrayEvent{.tray_id = self->id_,
-                                                       .kind = TrayEventKind::click,
-                                                       .button = MouseButton::middle,
-                                                       .state = MouseButtonState::up});
-                         }
-                     }),
-                     tray.get());
     return tray;
 }
 
 TrayIndicator::~TrayIndicator() {
-    if (indicator_ != nullptr) {
-        g_signal_handlers_disconnect_by_data(indicator_, this);
-        g_object_unref(indicator_);
-    }
+    if (indicator_ != nullptr) g_object_unref(indicator_);
     if (menu_ != nullptr) {
         gtk_widget_destroy(menu_);
         g_object_unref(menu_);

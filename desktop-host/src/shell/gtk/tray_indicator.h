@@ -1,9 +1,9 @@
 #pragma once
 // A tray icon through libayatana-appindicator (StatusNotifierItem). The indicator takes icons by
 // file name, so each painted icon is written as a PNG into a private temporary folder (mode
-// 0700, removed with the tray). The desktop, not the application, decides what clicks do: the
-// menu opens on click, a middle click is reported as such, and no left-click event exists here.
-// Main thread only.
+// 0700, removed with the tray). The desktop, not the application, decides what clicks on the
+// icon do (they open the menu): the indicator reports no icon clicks, only menu choices, so on
+// Linux the main window comes back through "Show Quorvane". Main thread only.
 
 #include <functional>
 #include <memory>
@@ -22,10 +22,7 @@ namespace qv::host::shell::gtk {
 class TrayIndicator {
 public:
     using MenuHandler = std::function<void(const std::string& item_id)>;
-    using EventHandler = std::function<void(const TrayEvent& event)>;
-
-    static Result<std::unique_ptr<TrayIndicator>> create(const TraySpec& spec, MenuHandler on_menu,
-                                                         EventHandler on_event);
+    static Result<std::unique_ptr<TrayIndicator>> create(const TraySpec& spec, MenuHandler on_menu);
     ~TrayIndicator();
     TrayIndicator(const TrayIndicator&) = delete;
     TrayIndicator& operator=(const TrayIndicator&) = delete;
@@ -54,7 +51,6 @@ private:
     GtkWidget* menu_ = nullptr;
     std::vector<std::pair<std::string, GtkWidget*>> items_;
     MenuHandler on_menu_;
-    EventHandler on_event_;
 };
 
 }  // namespace qv::host::shell::gtk

@@ -2,9 +2,11 @@
 
 namespace qv::host::shell {
 
-void FakeBackend::configure(EventSink& sink, const std::string& id, const std::string& local_scheme) {
+void FakeBackend::configure(EventSink& sink, const std::string& id, const std::string& name,
+                            const std::string& local_scheme) {
     sink_ = &sink;
     application_id = id;
+    display_name = name;
     scheme = local_scheme;
 }
 

@@ -40,7 +40,8 @@ public:
     };
 
     // --- Backend ------------------------------------------------------------------------------
-    void configure(EventSink& sink, const std::string& application_id, const std::string& scheme) override;
+    void configure(EventSink& sink, const std::string& application_id, const std::string& display_name,
+                   const std::string& scheme) override;
     void add_page_script(const std::string& source) override { page_scripts.push_back(source); }
     int run() override;
     void exit(int code) override;
@@ -96,6 +97,7 @@ public:
     std::vector<std::string> opened;
     std::vector<std::string> page_scripts;
     std::string application_id;
+    std::string display_name;
     std::string scheme;
     std::optional<int> exit_code;
     std::vector<std::string> destroyed;
