@@ -127,6 +127,7 @@ export const MESSAGE_SELECTION = `
   reactions { id emoji user { id } }
   parent { id body author { id } }
   replies { id createdAt }
+  deletedAt
 `;
 
 export const REACTION_SELECTION = `
@@ -135,6 +136,7 @@ export const REACTION_SELECTION = `
   createdAt
   user { id }
   message { id }
+  deletedAt
 `;
 
 /** A private conversation. */
