@@ -13,7 +13,8 @@ namespace {
 int dimension(const nlohmann::json& options, const char* name, int fallback) {
     auto it = options.find(name);
     if (it == options.end() || !it->is_number()) return fallback;
-    return std::clamp(static_cast<int>(it->get<double>()), 200, 8192);
+    // Clamped before the conversion: a page may send any number.
+    return static_cast<int>(std::clamp(it->get<double>(), 200.0, 8192.0));
 }
 
 bool flag(const nlohmann::json& options, const char* name, bool fallback) {

@@ -183,6 +183,20 @@ TEST(Commands, WindowsOpenOnlyOnTheConfiguredSiteWithValidLabels) {
     EXPECT_EQ(host.backend.windows.size(), 1u);
 }
 
+TEST(Commands, WindowSizesFromPagesAreKeptWithinBounds) {
+    RunningHost host;
+    auto options = meeting_options("meeting-big", "/meetingroom/big");
+    options["options"]["width"] = 1e300;
+    options["options"]["height"] = -5;
+    ASSERT_TRUE(host.backend.call("main", "plugin:webview|create_webview_window", options).ok());
+    EXPECT_EQ(host.backend.windows.at("meeting-big").spec.width, 8192);
+    EXPECT_EQ(host.backend.windows.at("meeting-big").spec.height, 200);
+    ASSERT_TRUE(host.backend.call("main", "plugin:webview|create_webview_window",
+                                  meeting_options("meeting-plain", "/meetingroom/plain")).ok());
+    EXPECT_EQ(host.backend.windows.at("meeting-plain").spec.width, 1024);
+    EXPECT_EQ(host.backend.windows.at("meeting-plain").spec.height, 768);
+}
+
 TEST(Commands, OpeningAddressesGoesToTheDefaultHandler) {
     RunningHost host;
     EXPECT_TRUE(host.backend.call("main", "plugin:opener|open_url", {{"url", "mailto:team@acme.example"}}).ok());

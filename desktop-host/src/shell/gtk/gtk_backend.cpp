@@ -283,14 +283,26 @@ Status GtkBackend::open_external(const std::string& url) {
     return services_->open(url);
 }
 
+namespace {
+
+// One fact a line: line breaks in page-controlled text must not start a line of their own.
+std::string one_line(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
 void GtkBackend::describe(std::ostream& out) const {
     out << "ready " << (ready_ ? 1 : 0) << '\n';
     for (const auto& [label, window] : windows_) {
         if (window->destroyed()) continue;
         out << "window " << label << " visible " << (window->visible() ? 1 : 0) << '\n';
         out << "window " << label << " minimized " << (window->minimized() ? 1 : 0) << '\n';
-        out << "window " << label << " url " << window->uri() << '\n';
-        out << "window " << label << " title " << window->page_title() << '\n';
+        out << "window " << label << " url " << one_line(window->uri()) << '\n';
+        out << "window " << label << " title " << one_line(window->page_title()) << '\n';
     }
     for (const auto& [label, count] : badges_) {
         out << "badge " << label << ' ' << (count ? std::to_string(*count) : "none") << '\n';
@@ -300,11 +312,11 @@ void GtkBackend::describe(std::ostream& out) const {
             << (icon ? std::to_string(icon->width) + "x" + std::to_string(icon->height) : "none") << '\n';
     }
     for (const auto& [id, tray] : trays_) {
-        out << "tray " << id << " tooltip " << tray->tooltip().value_or("(none)") << '\n';
+        out << "tray " << id << " tooltip " << one_line(tray->tooltip().value_or("(none)")) << '\n';
         out << "tray " << id << " icon " << tray->icon_version() << ' ' << tray->icon_path() << '\n';
     }
-    for (const auto& line : notifications_) out << "notification " << line << '\n';
-    for (const auto& url : opened_) out << "opened " << url << '\n';
+    for (const auto& line : notifications_) out << "notification " << one_line(line) << '\n';
+    for (const auto& url : opened_) out << "opened " << one_line(url) << '\n';
 }
 
 }  // namespace qv::host::shell::gtk
