@@ -1,11 +1,13 @@
 import { useTranslation } from 'react-i18next';
-import { PlaceholderPage } from 'src/components/basics/PlaceholderPage';
+import { AuthLayout } from './AuthLayout';
+import { SigninForm } from './SigninForm';
 
 export default function Signin() {
   const { t } = useTranslation();
   return (
-    <PlaceholderPage title={t('auth.signin.title')} testId="view-signin">
-      <p className="qv-placeholder__text">{t('auth.signin.subtitle')}</p>
-    </PlaceholderPage>
+    <AuthLayout title={t('auth.signin.title')} testId="view-signin">
+      <p className="qv-auth__text">{t('auth.signin.subtitle')}</p>
+      <SigninForm />
+    </AuthLayout>
   );
 }
