@@ -34,7 +34,7 @@ export function recordingClient(respond: Responder) {
 
 function Where() {
   const { pathname, search } = useLocation();
-  return <output data-testid="where">{pathname + search}</output>;
+  return <div data-testid="where">{pathname + search}</div>;
 }
 
 /** `address` is both the router's entry and the page's address (views read link values from it). */
