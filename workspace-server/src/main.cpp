@@ -50,13 +50,15 @@ int main(int argc, char** argv) {
         }
         if (demo->has_value()) {
             // Printed for the person at the terminal only; it is not logged and not stored.
-            std::printf("\nDemo workspace created. Sign in at %s as %s with password: %s\n\n",
-                        settings->public_web_url.c_str(), (*demo)->email.c_str(), (*demo)->password.c_str());
+            std::printf("\nDemo workspace created. Sign in at %s as %s with password: %s\n"
+                        "(teammate: %s with password: %s)\n\n",
+                        settings->public_web_url.c_str(), (*demo)->email.c_str(), (*demo)->password.c_str(),
+                        (*demo)->teammate_email.c_str(), (*demo)->teammate_password.c_str());
             std::fflush(stdout);
         }
     }
 
-    auto workspace = qv::app::build_workspace(*settings, store.value(), std::make_shared<qv::app::NoSessions>());
+    auto workspace = qv::app::build_workspace(*settings, store.value(), secrets->session_key);
     if (!workspace) {
         qv::log::error("server.workspace_failed", {{"error", workspace.error()}});
         return 1;

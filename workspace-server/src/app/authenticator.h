@@ -22,6 +22,10 @@ public:
     // The viewer of a socket: nothing when the client sent no payload (guests); an error when
     // it presented credentials that do not hold, which refuses the connection.
     virtual Result<std::optional<graphql::Viewer>> from_socket_payload(const nlohmann::json& payload) = 0;
+    // Whether the request presented a session credential that does not hold (expired, forged),
+    // as against presenting none: the client renews the session for the first and signs in
+    // again for the second.
+    virtual bool presented_invalid(const http::Request& /*request*/) { return false; }
 };
 
 // Knows no sessions: every request runs without a viewer, and presented credentials are refused.

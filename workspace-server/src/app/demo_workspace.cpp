@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "accounts/crypto.h"
 #include "app/secrets.h"
 
 namespace qv::app {
@@ -19,6 +20,21 @@ std::string generate_password() {
     return password;
 }
 
+Status insert_user(storage::Database& db, const std::string& id, const std::string& email, const char* first,
+                   const char* last, const std::string& password, const std::string& team_id) {
+    auto hash = accounts::hash_password(password);
+    if (!hash) {
+        return Error{hash.error()};
+    }
+    auto insert = db.prepare(std::string("INSERT INTO users (id, email, name, firstname, lastname, password_hash, team_id, "
+                                         "verified, logged, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 1, ") + kNow + ")");
+    if (!insert) {
+        return Error{insert.error()};
+    }
+    return insert->bind(1, id).bind(2, email).bind(3, std::string(first) + " " + last).bind(4, first).bind(5, last)
+        .bind(6, *hash).bind(7, team_id).run();
+}
+
 }  // namespace
 
 Result<std::optional<DemoCredentials>> seed_demo_workspace(storage::Database& db) {
@@ -30,30 +46,24 @@ Result<std::optional<DemoCredentials>> seed_demo_workspace(storage::Database& db
         return std::optional<DemoCredentials>{};
     }
 
-    DemoCredentials credentials{"demo@quorvane.local", generate_password()};
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(hash, credentials.password.c_str(), credentials.password.size(),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        return Error{"cannot hash the demo password (out of memory)"};
-    }
-
+    DemoCredentials credentials{"demo@quorvane.local", generate_password(), "teammate@quorvane.local", generate_password()};
     std::string team_id = new_server_id();
     std::string user_id = new_server_id();
+    std::string teammate_id = new_server_id();
     if (auto s = db.exec_script("BEGIN IMMEDIATE"); !s) {
         return Error{s.error()};
     }
     auto insert_team = db.prepare(std::string("INSERT INTO teams (id, name, owner_id, created_at) VALUES (?1, ?2, ?3, ") + kNow + ")");
-    auto insert_user = db.prepare(std::string("INSERT INTO users (id, email, name, password_hash, team_id, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ") + kNow + ")");
-    auto insert_member = db.prepare("INSERT INTO team_members (team_id, user_id, role) VALUES (?1, ?2, 'owner')");
+    auto insert_member = db.prepare("INSERT INTO team_members (team_id, user_id, role, active) VALUES (?1, ?2, ?3, 1)");
     Status s = Error{"cannot prepare demo statements"};
-    if (insert_team && insert_user && insert_member) {
+    if (insert_team && insert_member) {
         s = insert_team->bind(1, team_id).bind(2, "Demo team").bind(3, user_id).run();
+        if (s) s = insert_user(db, user_id, credentials.email, "Demo", "User", credentials.password, team_id);
+        if (s) s = insert_user(db, teammate_id, credentials.teammate_email, "Demo", "Teammate", credentials.teammate_password, team_id);
+        if (s) s = insert_member->bind(1, team_id).bind(2, user_id).bind(3, "owner").run();
         if (s) {
-            s = insert_user->bind(1, user_id).bind(2, credentials.email).bind(3, "Demo User").bind(4, std::string_view(hash)).bind(5, team_id).run();
-        }
-        if (s) {
-            s = insert_member->bind(1, team_id).bind(2, user_id).run();
+            insert_member->reset();
+            s = insert_member->bind(1, team_id).bind(2, teammate_id).bind(3, "member").run();
         }
     }
     if (!s) {

@@ -1,5 +1,8 @@
 #include "app/graphql_service.h"
 
+#include "accounts/cookies.h"
+#include "accounts/http_exchange.h"
+
 namespace qv::app {
 namespace bhttp = http::bhttp;
 
@@ -70,6 +73,14 @@ http::Response GraphqlService::handle_http(const http::Request& request) const {
         return http::make_error(request, bhttp::status::unsupported_media_type, "GraphQL requests must be application/json");
     }
     auto context = context_for(authenticator_->from_request(request));
+    // Resolvers read the request's cookies and answer with cookies of their own through this.
+    accounts::HttpExchange exchange;
+    auto cookie_header = request[bhttp::field::cookie];
+    exchange.cookies = accounts::parse_cookie_header(std::string_view(cookie_header.data(), cookie_header.size()));
+    exchange.presented = context.viewer ? accounts::PresentedSession::valid
+                         : authenticator_->presented_invalid(request) ? accounts::PresentedSession::rejected
+                                                                      : accounts::PresentedSession::nothing;
+    context.services.put(&exchange);
     auto parsed = graphql::parse_request_body(request.body(), engine_->limits());
     if (!parsed) {
         return http::make_response(request, bhttp::status::bad_request, "application/json", graphql::error_response(parsed.errors()));
@@ -83,7 +94,11 @@ http::Response GraphqlService::handle_http(const http::Request& request) const {
         return http::make_response(request, bhttp::status::bad_request, "application/json", graphql::error_response({error}));
     }
     auto response = engine_->execute(*prepared, context);
-    return http::make_response(request, bhttp::status::ok, "application/json", std::move(response.body));
+    auto answer = http::make_response(request, bhttp::status::ok, "application/json", std::move(response.body));
+    for (const auto& cookie : exchange.set_cookies) {
+        answer.insert(bhttp::field::set_cookie, cookie);
+    }
+    return answer;
 }
 
 Result<ws::Identity> GraphqlService::authenticate(const nlohmann::json& payload) {

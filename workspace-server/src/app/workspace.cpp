@@ -1,17 +1,25 @@
 #include "app/workspace.h"
 
+#include "accounts/resolver_support.h"
+#include "accounts/session_authenticator.h"
 #include "graphql/schema.h"
 
 namespace qv::app {
 
 Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<storage::Store> store,
-                                  std::shared_ptr<Authenticator> authenticator) {
+                                  const std::string& session_key) {
     auto schema = graphql::Schema::from_sdl(std::string(embedded::schema_sdl()));
     if (!schema) {
         return Error{"the compiled-in schema does not load: " + schema.error()};
     }
     graphql::Resolvers resolvers(schema.value());
     // Domains register their resolvers here as they are built.
+    for (auto registered : {accounts::register_session_resolvers(resolvers), accounts::register_user_resolvers(resolvers),
+                            accounts::register_team_resolvers(resolvers)}) {
+        if (!registered) {
+            return Error{"account resolvers: " + registered.error()};
+        }
+    }
 
     graphql::Limits limits;
     limits.allow_introspection = settings.development;
@@ -22,7 +30,11 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     graphql::Services services;
     services.put(workspace.bus.get());
     services.put(workspace.store.get());
-    workspace.graphql = std::make_shared<GraphqlService>(workspace.engine, std::move(authenticator), workspace.bus, services);
+    workspace.accounts = std::make_shared<accounts::Accounts>(
+        accounts::AccountsConfig{session_key, settings.public_web_url, settings.data_dir}, workspace.store.get(), workspace.bus.get());
+    services.put(workspace.accounts.get());
+    workspace.graphql = std::make_shared<GraphqlService>(
+        workspace.engine, std::make_shared<accounts::SessionAuthenticator>(session_key), workspace.bus, services);
     return workspace;
 }
 

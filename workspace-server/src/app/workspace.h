@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "accounts/accounts.h"
 #include "app/api_routes.h"
 #include "app/authenticator.h"
 #include "app/graphql_service.h"
@@ -25,12 +26,14 @@ struct Workspace {
     std::shared_ptr<live::Bus> bus;
     std::shared_ptr<const graphql::Engine> engine;
     std::shared_ptr<GraphqlService> graphql;
+    std::shared_ptr<accounts::Accounts> accounts;
 
     [[nodiscard]] ApiBackends backends() const { return {graphql, graphql}; }
 };
 
-// Resolvers reach the store and the bus through the request context's services.
+// Resolvers reach the store, the bus and the account service through the request context's
+// services. Sessions are signed with `session_key` (see secrets.h).
 Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<storage::Store> store,
-                                  std::shared_ptr<Authenticator> authenticator);
+                                  const std::string& session_key);
 
 }  // namespace qv::app

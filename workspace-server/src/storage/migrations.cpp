@@ -37,6 +37,70 @@ constexpr std::array kMigrations{
             PRIMARY KEY (team_id, user_id)
         );
     )sql"},
+    Migration{2, R"sql(
+        ALTER TABLE users ADD COLUMN firstname TEXT NOT NULL DEFAULT '';
+        ALTER TABLE users ADD COLUMN lastname TEXT NOT NULL DEFAULT '';
+        ALTER TABLE users ADD COLUMN profile_img TEXT;
+        ALTER TABLE users ADD COLUMN description TEXT;
+        ALTER TABLE users ADD COLUMN role TEXT;
+        ALTER TABLE users ADD COLUMN language TEXT;
+        ALTER TABLE users ADD COLUMN theme TEXT;
+        ALTER TABLE users ADD COLUMN login TEXT NOT NULL DEFAULT 'email';
+        ALTER TABLE users ADD COLUMN logged INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE users ADD COLUMN device_id TEXT;
+        ALTER TABLE users ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE users ADD COLUMN rate INTEGER;
+        ALTER TABLE users ADD COLUMN currency TEXT;
+        ALTER TABLE users ADD COLUMN onboarding_checklist TEXT;
+        ALTER TABLE users ADD COLUMN updated_at TEXT;
+        ALTER TABLE teams ADD COLUMN logo TEXT;
+        ALTER TABLE teams ADD COLUMN url TEXT;
+        ALTER TABLE teams ADD COLUMN storage REAL NOT NULL DEFAULT 0;
+        ALTER TABLE teams ADD COLUMN ambient_answers INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE teams ADD COLUMN reports_ai INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE teams ADD COLUMN meeting_assistant INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE teams ADD COLUMN brain_mention INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE teams ADD COLUMN onboarding TEXT;
+        CREATE UNIQUE INDEX teams_url ON teams(url) WHERE url IS NOT NULL AND url <> 'app';
+        ALTER TABLE team_members ADD COLUMN active INTEGER NOT NULL DEFAULT 1;
+        UPDATE users SET verified = 1, logged = 1 WHERE password_hash IS NOT NULL;
+        CREATE TABLE user_settings (
+            id TEXT PRIMARY KEY,
+            user_id TEXT NOT NULL REFERENCES users(id),
+            name TEXT NOT NULL,
+            active INTEGER NOT NULL,
+            type TEXT,
+            UNIQUE (user_id, name)
+        );
+        CREATE TABLE session_families (
+            id TEXT PRIMARY KEY,
+            user_id TEXT NOT NULL REFERENCES users(id),
+            created_at TEXT NOT NULL,
+            revoked_at TEXT
+        );
+        CREATE TABLE refresh_tokens (
+            token_hash TEXT PRIMARY KEY,
+            family_id TEXT NOT NULL REFERENCES session_families(id),
+            expires_at INTEGER NOT NULL,
+            used_at TEXT
+        );
+        CREATE TABLE account_tokens (
+            token_hash TEXT PRIMARY KEY,
+            user_id TEXT NOT NULL REFERENCES users(id),
+            purpose TEXT NOT NULL,
+            expires_at INTEGER NOT NULL,
+            attempts INTEGER NOT NULL DEFAULT 0,
+            used_at TEXT
+        );
+        CREATE INDEX account_tokens_user ON account_tokens(user_id, purpose);
+        CREATE TABLE outbox (
+            id TEXT PRIMARY KEY,
+            recipient TEXT NOT NULL,
+            subject TEXT NOT NULL,
+            body TEXT NOT NULL,
+            created_at TEXT NOT NULL
+        );
+    )sql"},
 };
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "accounts/accounts.h"
+
+#include "accounts/access_token.h"
+#include "accounts/cookies.h"
+#include "accounts/crypto.h"
+#include "accounts/names.h"
+#include "app/secrets.h"
+
+namespace qv::accounts {
+namespace {
+constexpr const char* kNow = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
+
+Status add_refresh(storage::Database& db, const std::string& family, const std::string& refresh, std::int64_t expires) {
+    auto insert = db.prepare("INSERT INTO refresh_tokens (token_hash, family_id, expires_at) VALUES (?1, ?2, ?3)");
+    if (!insert) return Error{insert.error()};
+    return insert->bind(1, digest(refresh)).bind(2, family).bind(3, expires).run();
+}
+
+Status revoke_family(storage::Database& db, const std::string& family) {
+    auto revoke = db.prepare(std::string("UPDATE session_families SET revoked_at = ") + kNow +
+                             " WHERE id = ?1 AND revoked_at IS NULL");
+    if (!revoke) return Error{revoke.error()};
+    return revoke->bind(1, family).run();
+}
+}  // namespace
+
+Accounts::Accounts(AccountsConfig config, storage::Store* store, live::Bus* bus)
+    : config_(std::move(config)), store_(store), bus_(bus) {}
+
+bool Accounts::secure() const { return config_.web_url.starts_with("https://"); }
+
+std::string Accounts::access_token(const std::string& user_id, const std::string& team_id) const {
+    return issue_access_token(config_.session_key, {user_id, team_id, unix_now() + config_.access_seconds});
+}
+
+Result<SessionTokens> Accounts::start_session(storage::Database& db, const std::string& user_id, const std::string& team_id) const {
+    std::string family = app::new_server_id();
+    auto insert = db.prepare(std::string("INSERT INTO session_families (id, user_id, created_at) VALUES (?1, ?2, ") + kNow + ")");
+    if (!insert) return Error{insert.error()};
+    if (auto s = insert->bind(1, family).bind(2, user_id).run(); !s) return Error{s.error()};
+    SessionTokens tokens{access_token(user_id, team_id), random_token()};
+    if (auto s = add_refresh(db, family, tokens.refresh, unix_now() + config_.refresh_seconds); !s) return Error{s.error()};
+    return tokens;
+}
+
+Result<std::pair<std::string, SessionTokens>> Accounts::renew(const std::string& refresh) const {
+    std::string user_id;
+    std::string team_id;
+    std::string failure;
+    SessionTokens tokens;
+    auto status = store_->transaction([&](storage::Database& db) -> Status {
+        auto find = db.prepare(
+            "SELECT r.family_id, r.expires_at, r.used_at IS NOT NULL, f.revoked_at IS NOT NULL, f.user_id, "
+            "COALESCE(u.team_id, ''), u.deleted_at IS NOT NULL "
+            "FROM refresh_tokens r JOIN session_families f ON f.id = r.family_id JOIN users u ON u.id = f.user_id "
+            "WHERE r.token_hash = ?1");
+        if (!find) return Error{find.error()};
+        find->bind(1, digest(refresh));
+        if (!find->step()) {
+            failure = kInvalidRefresh;
+            return ok_status();
+        }
+        std::string family = find->text(0);
+        if (find->integer(2) != 0) {
+            // A used token presented again: someone holds a copy. End the family for everyone.
+            failure = kInvalidRefresh;
+            return revoke_family(db, family);
+        }
+        if (find->integer(3) != 0 || find->integer(1) <= unix_now() || find->integer(6) != 0) {
+            failure = kInvalidRefresh;
+            return ok_status();
+        }
+        user_id = find->text(4);
+        team_id = find->text(5);
+        auto mark = db.prepare(std::string("UPDATE refresh_tokens SET used_at = ") + kNow + " WHERE token_hash = ?1");
+        if (!mark) return Error{mark.error()};
+        if (auto s = mark->bind(1, digest(refresh)).run(); !s) return s;
+        tokens = {access_token(user_id, team_id), random_token()};
+        return add_refresh(db, family, tokens.refresh, unix_now() + config_.refresh_seconds);
+    });
+    if (!status) return Error{status.error()};
+    if (!failure.empty()) return Error{failure};
+    return std::pair{user_id, tokens};
+}
+
+void Accounts::end_session(const std::string& refresh) const {
+    (void)store_->transaction([&](storage::Database& db) -> Status {
+        auto find = db.prepare("SELECT family_id FROM refresh_tokens WHERE token_hash = ?1");
+        if (!find) return Error{find.error()};
+        find->bind(1, digest(refresh));
+        return find->step() ? revoke_family(db, find->text(0)) : ok_status();
+    });
+}
+
+Status Accounts::end_all_sessions(storage::Database& db, const std::string& user_id) const {
+    auto revoke = db.prepare(std::string("UPDATE session_families SET revoked_at = ") + kNow +
+                             " WHERE user_id = ?1 AND revoked_at IS NULL");
+    if (!revoke) return Error{revoke.error()};
+    return revoke->bind(1, user_id).run();
+}
+
+void Accounts::write_access_cookies(HttpExchange* exchange, const std::string& access, const nlohmann::json& user) const {
+    if (exchange == nullptr) return;
+    auto lifetime = static_cast<long>(config_.refresh_seconds);
+    // The access cookies outlive the token inside them on purpose: an expired token makes the
+    // client renew the session, a missing one sends it to the sign-in page.
+    exchange->set_cookies.push_back(set_cookie(kAccessCookie, access, {true, secure(), lifetime}));
+    exchange->set_cookies.push_back(set_cookie(kSocketTokenCookie, access, {false, secure(), lifetime}));
+    exchange->set_cookies.push_back(set_cookie(kUserCookie, uri_encode(user.dump()), {false, secure(), lifetime}));
+}
+
+void Accounts::write_session_cookies(HttpExchange* exchange, const SessionTokens& tokens, const nlohmann::json& user) const {
+    if (exchange == nullptr) return;
+    write_access_cookies(exchange, tokens.access, user);
+    exchange->set_cookies.push_back(
+        set_cookie(kRefreshCookie, tokens.refresh, {true, secure(), static_cast<long>(config_.refresh_seconds)}));
+}
+
+void Accounts::clear_session_cookies(HttpExchange* exchange) const {
+    if (exchange == nullptr) return;
+    exchange->set_cookies.push_back(set_cookie(kAccessCookie, "", {true, secure(), 0}));
+    exchange->set_cookies.push_back(set_cookie(kSocketTokenCookie, "", {false, secure(), 0}));
+    exchange->set_cookies.push_back(set_cookie(kRefreshCookie, "", {true, secure(), 0}));
+    clear_user_cookie(exchange);
+}
+
+void Accounts::clear_user_cookie(HttpExchange* exchange) const {
+    if (exchange == nullptr) return;
+    exchange->set_cookies.push_back(set_cookie(kUserCookie, "", {false, secure(), 0}));
+}
+
+}  // namespace qv::accounts

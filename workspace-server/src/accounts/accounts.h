@@ -1,0 +1,75 @@
+#pragma once
+// The account service that resolvers reach through the request's services: its settings, the
+// store and bus, and the session life cycle (start, rotate, end) with the cookies that carry it.
+//
+// Session design: an access token (see access_token.h) lives kAccessSeconds; a refresh token
+// (random, stored as its SHA-256) belongs to a session family. Each renewal marks the presented
+// refresh token used and issues a new one in the same family; presenting a used one again
+// revokes the whole family, so a stolen and replayed token ends the session for both holders.
+//
+// Ownership: made once by the composition root; borrows the store and bus, which outlive it.
+// Threading: immutable after construction; members may be called from any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "accounts/http_exchange.h"
+#include "live/bus.h"
+#include "storage/store.h"
+#include "util/result.h"
+
+namespace qv::accounts {
+
+struct AccountsConfig {
+    std::string session_key;
+    std::string web_url;             // the web client's public address (links in mails, cookie Secure)
+    std::filesystem::path data_dir;  // the outbox folder lives under it
+    std::int64_t access_seconds = 15 * 60;
+    std::int64_t refresh_seconds = 30L * 24 * 3600;
+};
+
+struct SessionTokens {
+    std::string access;
+    std::string refresh;
+};
+
+class Accounts {
+public:
+    Accounts(AccountsConfig config, storage::Store* store, live::Bus* bus);
+
+    [[nodiscard]] const AccountsConfig& config() const { return config_; }
+    [[nodiscard]] storage::Store& store() const { return *store_; }
+    [[nodiscard]] live::Bus& bus() const { return *bus_; }
+
+    // A new session family for the user, signed into `team_id`.
+    Result<SessionTokens> start_session(storage::Database& db, const std::string& user_id, const std::string& team_id) const;
+    // A fresh access token in the same family (after a team switch).
+    [[nodiscard]] std::string access_token(const std::string& user_id, const std::string& team_id) const;
+    // Rotates `refresh`; returns the user's id with the new tokens, or "Invalid refresh token".
+    // A reused token revokes its family (committed even though the call fails).
+    Result<std::pair<std::string, SessionTokens>> renew(const std::string& refresh) const;
+    // Revokes the family of `refresh`; unknown tokens are ignored.
+    void end_session(const std::string& refresh) const;
+    // Revokes every family of the user (password change, account removal).
+    Status end_all_sessions(storage::Database& db, const std::string& user_id) const;
+
+    // Set-Cookie values for a session (`user` JSON: id, email, teamId) or for its end.
+    void write_session_cookies(HttpExchange* exchange, const SessionTokens& tokens, const nlohmann::json& user) const;
+    void write_access_cookies(HttpExchange* exchange, const std::string& access, const nlohmann::json& user) const;
+    void clear_session_cookies(HttpExchange* exchange) const;
+    // Expires `user` only: after "No access token" or "Invalid refresh token", so the page
+    // stops believing it is signed in and does not bounce between "/signin" and "/".
+    void clear_user_cookie(HttpExchange* exchange) const;
+
+private:
+    [[nodiscard]] bool secure() const;
+
+    AccountsConfig config_;
+    storage::Store* store_;
+    live::Bus* bus_;
+};
+
+}  // namespace qv::accounts

@@ -1,0 +1,304 @@
+// Sign-up, verification, sign-in, password recovery, session renewal and sign-out.
+#include "accounts/account_input.h"
+#include "accounts/account_writes.h"
+#include "accounts/cookies.h"
+#include "accounts/crypto.h"
+#include "accounts/outbox.h"
+#include "accounts/records.h"
+#include "accounts/resolver_support.h"
+#include "app/secrets.h"
+
+namespace qv::accounts {
+namespace {
+using graphql::FieldValue;
+using graphql::ResolveParams;
+
+constexpr std::int64_t kCodeSeconds = 15 * 60;
+constexpr std::int64_t kLinkSeconds = 24 * 3600;
+constexpr std::int64_t kRecoverSeconds = 3600;
+constexpr const char* kNow = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
+constexpr const char* kInvalidLink = "Invalid or expired link";
+constexpr const char* kInvalidCode = "Invalid or expired code";
+
+std::string web_base(const ResolveParams& p) {
+    std::string url = service(p).config().web_url;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+// Starts a session for the user: a new family, the cookies, and the sign-in answer.
+FieldValue signed_in(const ResolveParams& p, storage::Database& db, const std::string& user_id, bool is_new = false) {
+    auto user = find_user(db, user_id);
+    if (!user) return internal_error();
+    auto tokens = service(p).start_session(db, user->id, user->team_id);
+    if (!tokens) return internal_error();
+    service(p).write_session_cookies(exchange(p), *tokens, cookie_user(*user));
+    auto record = user_record(db, user->id, user->team_id);
+    if (!record) return internal_error();
+    (*record)["team"] = team_record(db, user->team_id).value_or(nlohmann::json());
+    return FieldValue::own({{"token", tokens->access}, {"user", std::move(*record)}, {"isNew", is_new}});
+}
+
+Status send_verification(const ResolveParams& p, storage::Database& db, const UserRow& user) {
+    std::string link_token = random_token();
+    std::string code = random_code();
+    if (auto s = issue_account_token(db, user.id, "verify", link_token, kLinkSeconds); !s) return s;
+    if (auto s = issue_account_token(db, user.id, "code", code, kCodeSeconds); !s) return s;
+    std::string link = web_base(p) + "/signup/verify?email=" + uri_encode(user.email) + "&token=" + link_token;
+    return send_mail(db, service(p).config().data_dir,
+                     {user.email, "Your Quorvane verification code: " + code,
+                      "Welcome to Quorvane!\n\nYour verification code is " + code + " (valid for 15 minutes).\n\n"
+                      "Or confirm your address with this link:\n" + link + "\n"});
+}
+
+// Runs `work` in a write transaction; its FieldValue is the answer, an error rolls back.
+FieldValue in_transaction(const ResolveParams& p, const std::function<FieldValue(storage::Database&)>& work) {
+    FieldValue answer;
+    auto status = service(p).store().transaction([&](storage::Database& db) -> Status {
+        answer = work(db);
+        if (const auto* e = answer.error_value()) return Error{e->message};
+        return ok_status();
+    });
+    if (!status && answer.error_value() == nullptr) return internal_error();
+    return answer;
+}
+
+FieldValue login(const ResolveParams& p) {
+    std::string email = normalize_email(arg_text(p, "email"));
+    std::string password = arg_text(p, "password");
+    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        auto user = find_user_by_email(db, email);
+        if (!user || user->password_hash.empty()) return FieldValue::error(kNoSuchUser);
+        if (!verify_password(user->password_hash, password)) return FieldValue::error(kInvalidPassword);
+        if (!user->verified) return FieldValue::error("Account not verified");
+        if (auto s = activate_account(db, user->id); !s) return internal_error();
+        return signed_in(p, db, user->id);
+    });
+}
+
+FieldValue set_user_basic(const ResolveParams& p) {
+    std::string email = normalize_email(arg_text(p, "email"));
+    std::string password = arg_text(p, "password");
+    if (!valid_email(email)) return FieldValue::error("Email invalid");
+    if (password.size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
+    auto hash = hash_password(password);
+    if (!hash) return internal_error();
+    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        auto existing = find_user_by_email(db, email);
+        if (existing && !existing->password_hash.empty()) return FieldValue::error("Email already in use");
+        std::string id = existing ? existing->id : app::new_server_id();
+        if (!existing) {
+            auto insert = db.prepare(std::string("INSERT INTO users (id, email, created_at) VALUES (?1, ?2, ") + kNow + ")");
+            if (!insert || !insert->bind(1, id).bind(2, email).run()) return internal_error();
+        }
+        // An account created in advance (an invitation) gets its password here too; the mailed
+        // code then proves that the person owns the address before any session starts.
+        auto update = db.prepare(std::string("UPDATE users SET firstname = ?2, lastname = ?3, password_hash = ?4, "
+                                             "profile_img = COALESCE(?5, profile_img), updated_at = ") + kNow + " WHERE id = ?1");
+        if (!update) return internal_error();
+        update->bind(1, id).bind(2, arg_text(p, "firstname")).bind(3, arg_text(p, "lastname")).bind(4, *hash);
+        if (has_arg(p, "profileImg")) update->bind(5, arg_text(p, "profileImg")); else update->bind_null(5);
+        if (!update->run()) return internal_error();
+        auto user = find_user(db, id);
+        if (!user || !send_verification(p, db, *user)) return internal_error();
+        auto record = user_record(db, id, user->team_id);
+        return FieldValue::own({{"token", nullptr}, {"user", record.value_or(nlohmann::json())}, {"isNew", true}});
+    });
+}
+
+FieldValue get_user_basic(const ResolveParams& p) {
+    auto db = service(p).store().connection();
+    if (!db) return internal_error();
+    std::string token = arg_text(p, "id");
+    std::string owner = token_owner(**db, "complete", token);
+    if (owner.empty()) return FieldValue::null();
+    auto user = find_user(**db, owner);
+    if (!user || user->deleted || !user->password_hash.empty()) return FieldValue::null();
+    return FieldValue::own({{"id", token}, {"email", user->email}});
+}
+
+FieldValue edi_user_basic(const ResolveParams& p) {
+    std::string token = arg_text(p, "id");
+    std::string password = arg_text(p, "password");
+    if (password.size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
+    auto hash = hash_password(password);
+    if (!hash) return internal_error();
+    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        std::string owner = token_owner(db, "complete", token);
+        auto user = owner.empty() ? std::nullopt : find_user(db, owner);
+        if (!user || user->deleted) return FieldValue::error(kInvalidLink);
+        if (!user->password_hash.empty()) return FieldValue::error("Account already completed");
+        if (normalize_email(arg_text(p, "email")) != user->email) return FieldValue::error("Email does not match the invitation");
+        if (use_account_token(db, owner, "complete", token) != TokenUse::accepted) return FieldValue::error(kInvalidLink);
+        auto update = db.prepare(std::string("UPDATE users SET firstname = ?2, lastname = ?3, password_hash = ?4, "
+                                             "profile_img = COALESCE(?5, profile_img), updated_at = ") + kNow + " WHERE id = ?1");
+        if (!update) return internal_error();
+        update->bind(1, owner).bind(2, arg_text(p, "firstname")).bind(3, arg_text(p, "lastname")).bind(4, *hash);
+        if (has_arg(p, "profileImg")) update->bind(5, arg_text(p, "profileImg")); else update->bind_null(5);
+        if (!update->run() || !activate_account(db, owner)) return internal_error();
+        return signed_in(p, db, owner, true);
+    });
+}
+
+FieldValue verify_account(const ResolveParams& p, const char* purpose, const char* argument, const char* refusal) {
+    std::string email = normalize_email(arg_text(p, "email"));
+    std::string token = arg_text(p, argument);
+    FieldValue answer;
+    // Not in_transaction: a refused code still counts its attempt, so the count must commit.
+    auto status = service(p).store().transaction([&](storage::Database& db) -> Status {
+        auto user = find_user_by_email(db, email);
+        if (!user || user->password_hash.empty()) {
+            answer = FieldValue::error(kNoSuchUser);
+        } else if (user->verified) {
+            answer = FieldValue::error("Link used");
+        } else if (use_account_token(db, user->id, purpose, token) != TokenUse::accepted) {
+            answer = FieldValue::error(refusal);
+        } else if (!activate_account(db, user->id)) {
+            return Error{"cannot activate"};
+        } else {
+            answer = signed_in(p, db, user->id, true);
+        }
+        return ok_status();
+    });
+    return status ? answer : internal_error();
+}
+
+FieldValue resend_email(const ResolveParams& p) {
+    std::string email = normalize_email(arg_text(p, "email"));
+    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        auto user = find_user_by_email(db, email);
+        if (user && !user->password_hash.empty() && !user->verified && !send_verification(p, db, *user)) return internal_error();
+        return FieldValue::own(true);
+    });
+}
+
+FieldValue forgot_password(const ResolveParams& p) {
+    std::string email = normalize_email(arg_text(p, "email"));
+    if (!valid_email(email)) return FieldValue::error("Email invalid");
+    // The answer is the same whether or not the address has an account.
+    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        auto user = find_user_by_email(db, email);
+        if (!user || user->password_hash.empty()) return FieldValue::own(true);
+        std::string token = random_token();
+        if (!issue_account_token(db, user->id, "recover", token, kRecoverSeconds)) return internal_error();
+        std::string link = web_base(p) + "/signup/recover?email=" + uri_encode(user->email) + "&token=" + token;
+        if (!send_mail(db, service(p).config().data_dir,
+                       {user->email, "Reset your Quorvane password",
+                        "Someone asked to reset the password of this Quorvane account.\n\n"
+                        "Choose a new password with this link (valid for one hour, once):\n" + link +
+                        "\n\nIf it was not you, ignore this mail.\n"})) {
+            return internal_error();
+        }
+        return FieldValue::own(true);
+    });
+}
+
+FieldValue update_password(const ResolveParams& p) {
+    std::string email = normalize_email(arg_text(p, "email"));
+    std::string password = arg_text(p, "password");
+    if (password.size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
+    auto hash = hash_password(password);
+    if (!hash) return internal_error();
+    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        auto user = find_user_by_email(db, email);
+        if (!user || use_account_token(db, user->id, "recover", arg_text(p, "token")) != TokenUse::accepted) {
+            return FieldValue::error(kInvalidLink);
+        }
+        auto update = db.prepare(std::string("UPDATE users SET password_hash = ?2, updated_at = ") + kNow + " WHERE id = ?1");
+        if (!update || !update->bind(1, user->id).bind(2, *hash).run()) return internal_error();
+        // Whoever knew the old password loses their sessions; the mail proved the address.
+        if (!service(p).end_all_sessions(db, user->id) || !activate_account(db, user->id)) return internal_error();
+        return signed_in(p, db, user->id);
+    });
+}
+
+FieldValue check_email(const ResolveParams& p) {
+    auto db = service(p).store().connection();
+    if (!db) return internal_error();
+    auto user = find_user_by_email(**db, normalize_email(arg_text(p, "email")));
+    if (!user) return FieldValue::own("No Registered");
+    if (user->password_hash.empty()) return FieldValue::own("Pending Registration");
+    if (!user->verified) return FieldValue::own("Pending Authentication");
+    // The invitation dialog shows who an address belongs to; strangers learn only the status.
+    if (!p.viewer()) return FieldValue::own("Registered");
+    auto record = user_record(**db, user->id, "");
+    if (!record) return internal_error();
+    nlohmann::json details{{"id", (*record)["id"]}, {"email", (*record)["email"]}, {"firstname", (*record)["firstname"]},
+                           {"lastname", (*record)["lastname"]}, {"profileImg", (*record)["profileImg"]}};
+    return FieldValue::own(details.dump());
+}
+
+FieldValue refresh_token(const ResolveParams& p) {
+    auto* ex = exchange(p);
+    const std::string* refresh = ex ? ex->cookie(kRefreshCookie) : nullptr;
+    if (refresh == nullptr || refresh->empty()) {
+        service(p).clear_session_cookies(ex);
+        return FieldValue::error(kInvalidRefresh);
+    }
+    auto renewed = service(p).renew(*refresh);
+    if (!renewed) {
+        service(p).clear_session_cookies(ex);
+        return FieldValue::error(renewed.error() == kInvalidRefresh ? kInvalidRefresh : "Internal error");
+    }
+    auto db = service(p).store().connection();
+    if (!db) return internal_error();
+    auto user = find_user(**db, renewed->first);
+    if (!user) return internal_error();
+    service(p).write_session_cookies(ex, renewed->second, cookie_user(*user));
+    return FieldValue::own({{"token", renewed->second.access}, {"user", user_record(**db, user->id, user->team_id).value_or(nullptr)}});
+}
+
+FieldValue logout(const ResolveParams& p) {
+    auto* ex = exchange(p);
+    if (const std::string* refresh = ex ? ex->cookie(kRefreshCookie) : nullptr) service(p).end_session(*refresh);
+    service(p).clear_session_cookies(ex);
+    return FieldValue::own(true);
+}
+
+FieldValue set_idbrowser(const ResolveParams& p) {
+    if (!p.viewer()) return no_session(p);
+    auto db = service(p).store().connection();
+    if (!db) return internal_error();
+    auto update = (*db)->prepare("UPDATE users SET device_id = ?2 WHERE id = ?1");
+    if (!update) return internal_error();
+    update->bind(1, p.viewer()->user_id);
+    if (has_arg(p, "token")) update->bind(2, arg_text(p, "token")); else update->bind_null(2);
+    return update->run() ? FieldValue::own(true) : internal_error();
+}
+
+FieldValue remove_account(const ResolveParams& p) {
+    if (!p.viewer()) return no_session(p);
+    std::string id = p.viewer()->user_id;
+    auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        // The address is freed for a new account; the record stays for what it authored.
+        auto remove = db.prepare(std::string("UPDATE users SET deleted_at = ") + kNow +
+                                 ", email = id || '@deleted.invalid', password_hash = NULL, device_id = NULL WHERE id = ?1");
+        auto leave = db.prepare("UPDATE team_members SET active = 0 WHERE user_id = ?1");
+        if (!remove || !leave || !remove->bind(1, id).run() || !leave->bind(1, id).run()) return internal_error();
+        if (!service(p).end_all_sessions(db, id)) return internal_error();
+        return FieldValue::own(true);
+    });
+    if (answer.error_value() == nullptr) {
+        if (auto db = service(p).store().connection()) publish_user(service(p).bus(), **db, id);
+        service(p).clear_session_cookies(exchange(p));
+    }
+    return answer;
+}
+
+}  // namespace
+
+Status register_session_resolvers(graphql::Resolvers& r) {
+    for (auto s : {r.mutation("login", login), r.mutation("setUserBasic", set_user_basic),
+                   r.mutation("ediUserBasic", edi_user_basic), r.mutation("updatePassword", update_password),
+                   r.mutation("forgotPassword", forgot_password), r.mutation("resendEmail", resend_email),
+                   r.mutation("refreshToken", refresh_token), r.mutation("logout", logout),
+                   r.mutation("setIdbrowser", set_idbrowser), r.mutation("removeAccount", remove_account),
+                   r.query("checkEmail", check_email), r.query("getUserBasic", get_user_basic),
+                   r.query("verifyAccount", [](const ResolveParams& p) { return verify_account(p, "verify", "token", kInvalidLink); }),
+                   r.query("verifyAccountCode", [](const ResolveParams& p) { return verify_account(p, "code", "code", kInvalidCode); })}) {
+        if (!s) return s;
+    }
+    return ok_status();
+}
+
+}  // namespace qv::accounts
