@@ -300,6 +300,11 @@ export function filterListVariants(
   });
 }
 
+/** Runs several writes so that watchers are told once, after all of them. */
+export function inOneBroadcast(cache: AnyCache, writes: () => void): void {
+  cache.batch({ update: writes });
+}
+
 /** Evicts the record and sweeps what became unreachable. */
 export function evictAndSweep(cache: AnyCache, ids: Iterable<string>): void {
   for (const id of ids) cache.evict({ id });

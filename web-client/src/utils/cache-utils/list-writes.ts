@@ -3,6 +3,7 @@ import {
   cacheKey,
   evictAndSweep,
   filterListVariants,
+  inOneBroadcast,
   isDeletion,
   reconcileListVariants,
   refTo,
@@ -39,6 +40,14 @@ export interface ListedRecordSpec {
 
 /** Deletion, or field writes followed by list membership. Returns the write result (null after a deletion). */
 export function applyListedRecord(cache: AnyCache, record: Rec, spec: ListedRecordSpec): WriteResult | null {
+  let result: WriteResult | null = null;
+  inOneBroadcast(cache, () => {
+    result = foldListedRecord(cache, record, spec);
+  });
+  return result;
+}
+
+function foldListedRecord(cache: AnyCache, record: Rec, spec: ListedRecordSpec): WriteResult | null {
   const id = String(record.id);
   const key = cacheKey(spec.typename, id);
   if (isDeletion(record)) {

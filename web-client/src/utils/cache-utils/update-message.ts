@@ -1,10 +1,12 @@
 import { gql, type Reference } from '@apollo/client';
+import type { DocumentNode } from 'graphql';
 import {
   cacheKey,
   cacheOf,
   evictAndSweep,
   filterListVariants,
   idOf,
+  inOneBroadcast,
   indexInList,
   isDeletion,
   isRecord,
@@ -51,10 +53,27 @@ const CHAT_TASK_FIELDS = gql`
     updated
     lastMessage
     createdAt
-    stateProject { id icon }
+    stateProject { icon }
     project { id }
   }
 `;
+
+const CHAT_TASK_SCALARS = ['name', 'cover', 'color', 'updated', 'createdAt'] as const;
+
+// Patches write only the chat fields a task lacks (plus the two that change), so references the
+// task already holds (its state, its space) are never rewritten.
+const patchFragments = new Map<string, DocumentNode>();
+
+function patchFragment(fields: readonly string[]): DocumentNode {
+  const key = fields.join(' ');
+  let doc = patchFragments.get(key);
+  if (!doc) {
+    const selection = fields.map((f) => (f === 'stateProject' || f === 'project' ? `${f} { id }` : f)).join(' ');
+    doc = gql(`fragment QvChatTaskPatch_${fields.join('_')} on Task { ${selection} }`);
+    patchFragments.set(key, doc);
+  }
+  return doc;
+}
 
 export function messageChat(message: Rec, scope?: MessageScope | null): { key: ChatKey; id: string } | undefined {
   for (const key of CHAT_KEYS) {
@@ -122,25 +141,19 @@ function touchTaskChat(cache: AnyCache, message: Rec, taskId: string, createdAt:
   const key = cacheKey('Task', taskId);
   const current = (cache.readFragment<Rec>({ id: key, fragment: CHAT_TASK_FIELDS, returnPartialData: true }) ?? {}) as Rec;
   const given = isRecord(message.task) ? message.task : {};
-  const stateId = idOf(current.stateProject);
-  const projectId = idOf(current.project);
-  cache.writeFragment({
-    id: key,
-    fragment: CHAT_TASK_FIELDS,
-    data: {
-      __typename: 'Task',
-      id: taskId,
-      name: current.name ?? given.name ?? null,
-      cover: current.cover ?? null,
-      color: current.color ?? given.color ?? null,
-      unread: (typeof current.unread === 'number' ? current.unread : 0) + (raise ? 1 : 0),
-      updated: current.updated ?? null,
-      lastMessage: isNew ? later(current.lastMessage, createdAt) : (current.lastMessage ?? createdAt),
-      createdAt: current.createdAt ?? null,
-      stateProject: stateId ? { __typename: 'StateProject', id: stateId, icon: current.stateProject?.icon ?? null } : null,
-      project: projectId ? { __typename: 'Project', id: projectId } : null,
-    },
-  });
+  const data: Rec = {
+    __typename: 'Task',
+    id: taskId,
+    unread: (typeof current.unread === 'number' ? current.unread : 0) + (raise ? 1 : 0),
+    lastMessage: isNew ? later(current.lastMessage, createdAt) : (current.lastMessage ?? createdAt),
+  };
+  for (const field of CHAT_TASK_SCALARS) {
+    if (current[field] === undefined) data[field] = given[field] ?? null;
+  }
+  if (current.stateProject === undefined) data.stateProject = null;
+  if (current.project === undefined) data.project = null;
+  const fields = Object.keys(data).filter((f) => f !== '__typename');
+  cache.writeFragment({ id: key, fragment: patchFragment(fields), data });
   // A task chat that receives its first message joins the chat list without a reload.
   reconcileListVariants(cache, 'getTasksNew', refTo('Task', taskId), taskId, 'first', (args) =>
     args.onlyChat ? true : undefined,
@@ -188,29 +201,39 @@ export function updateMessageCache(
   try {
     if (!message) return;
     const cache = cacheOf(source);
-    const id = message.id ? String(message.id) : undefined;
-    if (isDeletion(message)) {
-      if (id) removeMessage(cache, message, id);
-      return;
-    }
-    const chat = messageChat(message, scope);
-    if (chat && id) {
-      const ref: Reference = refTo('Message', id);
-      reconcileListVariants(
-        cache,
-        'getMessages',
-        ref,
-        id,
-        'first',
-        (args) => (args[chat.key] === chat.id ? true : undefined),
-        storeMessage(message),
-      );
-    }
-    if (id) appendReply(cache, message, id);
-    if (chat) touchChat(cache, message, chat, currentUserId, options.isNew !== false);
+    inOneBroadcast(cache, () => foldMessage(cache, message, scope, currentUserId, options.isNew !== false));
   } catch (error) {
     logHelperError('message', error);
   }
+}
+
+function foldMessage(
+  cache: AnyCache,
+  message: Rec,
+  scope: MessageScope | null | undefined,
+  currentUserId: string | null | undefined,
+  isNew: boolean,
+): void {
+  const id = message.id ? String(message.id) : undefined;
+  if (isDeletion(message)) {
+    if (id) removeMessage(cache, message, id);
+    return;
+  }
+  const chat = messageChat(message, scope);
+  if (chat && id) {
+    const ref: Reference = refTo('Message', id);
+    reconcileListVariants(
+      cache,
+      'getMessages',
+      ref,
+      id,
+      'first',
+      (args) => (args[chat.key] === chat.id ? true : undefined),
+      storeMessage(message),
+    );
+  }
+  if (id) appendReply(cache, message, id);
+  if (chat) touchChat(cache, message, chat, currentUserId, isNew);
 }
 
 /** Viewing a chat: its `updated` becomes now and its `unread` 0. */

@@ -4,6 +4,7 @@ import {
   evictAndSweep,
   filterListVariants,
   idOf,
+  inOneBroadcast,
   isDeletion,
   logHelperError,
   reconcileListVariants,
@@ -121,11 +122,13 @@ export function updateTeamCache(source: CacheSource, team: Rec | null | undefine
     const known = Array.isArray(team.users) || Array.isArray(team.invited);
     const active = lists(team.users, currentUserId);
     const member = active || lists(team.invited, currentUserId);
-    const written = writeCarriedFields(cache, cacheKey('Team', id), team, { asReferences: true });
-    const ref = refTo('Team', id);
-    const ensureStored = storeWhenMissing(written, 'Team', team);
-    reconcileListVariants(cache, 'getTeams', ref, id, 'last', () => (known ? member : undefined), ensureStored);
-    if (known && active) pointSingleField(cache, 'getTeam', ref, () => true, ensureStored);
+    inOneBroadcast(cache, () => {
+      const written = writeCarriedFields(cache, cacheKey('Team', id), team, { asReferences: true });
+      const ref = refTo('Team', id);
+      const ensureStored = storeWhenMissing(written, 'Team', team);
+      reconcileListVariants(cache, 'getTeams', ref, id, 'last', () => (known ? member : undefined), ensureStored);
+      if (known && active) pointSingleField(cache, 'getTeam', ref, () => true, ensureStored);
+    });
   } catch (error) {
     logHelperError('team', error);
   }

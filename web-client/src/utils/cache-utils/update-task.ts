@@ -5,6 +5,7 @@ import {
   evictAndSweep,
   filterListVariants,
   idOf,
+  inOneBroadcast,
   indexInList,
   isDeletion,
   logHelperError,
@@ -12,6 +13,7 @@ import {
   refTo,
   toStored,
   writeCarriedFields,
+  type AnyCache,
   type CacheSource,
   type Rec,
 } from './cache-access';
@@ -44,39 +46,43 @@ export function updateTaskCache(source: CacheSource, task: Rec | null | undefine
       return;
     }
     const cache = cacheOf(source);
-    const id = String(task.id);
-    const key = cacheKey('Task', id);
-    if (isDeletion(task)) {
-      filterListVariants(cache, 'getTasksNew', new Set([id]), 'Task');
-      evictAndSweep(cache, [key]);
-      return;
-    }
-
-    const input = Array.isArray(task.trackingTimes) ? { ...task, totalTrackedTime: totalTracked(task.trackingTimes) } : task;
-    const written = writeCarriedFields(cache, key, input, { asReferences: true });
-    if (written.found && input.totalTrackedTime !== undefined && !('totalTrackedTime' in written.stored)) {
-      cache.writeFragment({
-        id: key,
-        fragment: TASK_TOTAL_TRACKED,
-        data: { __typename: 'Task', totalTrackedTime: input.totalTrackedTime },
-      });
-    }
-
-    const facts = taskFacts({
-      isTemplate: factValue(input, written, 'isTemplate'),
-      projectId: factId(input, written, 'project'),
-      name: factValue(input, written, 'name'),
-      stateId: factId(input, written, 'stateProject'),
-      deadline: factValue(input, written, 'deadline'),
-      assigneeIds: factIds(input, written, 'users'),
-    });
-    const ref = refTo('Task', id);
-    const ensureStored = storeWhenMissing(written, 'Task', input);
-    reconcileListVariants(cache, 'getTasksNew', ref, id, 'last', (args) => taskBelongs(args, facts), ensureStored);
-    pointSingleField(cache, 'getTask', ref, (args) => args.id === id, ensureStored);
+    inOneBroadcast(cache, () => foldTask(cache, task));
   } catch (error) {
     logHelperError('task', error);
   }
+}
+
+function foldTask(cache: AnyCache, task: Rec): void {
+  const id = String(task.id);
+  const key = cacheKey('Task', id);
+  if (isDeletion(task)) {
+    filterListVariants(cache, 'getTasksNew', new Set([id]), 'Task');
+    evictAndSweep(cache, [key]);
+    return;
+  }
+
+  const input = Array.isArray(task.trackingTimes) ? { ...task, totalTrackedTime: totalTracked(task.trackingTimes) } : task;
+  const written = writeCarriedFields(cache, key, input, { asReferences: true });
+  if (written.found && input.totalTrackedTime !== undefined && !('totalTrackedTime' in written.stored)) {
+    cache.writeFragment({
+      id: key,
+      fragment: TASK_TOTAL_TRACKED,
+      data: { __typename: 'Task', totalTrackedTime: input.totalTrackedTime },
+    });
+  }
+
+  const facts = taskFacts({
+    isTemplate: factValue(input, written, 'isTemplate'),
+    projectId: factId(input, written, 'project'),
+    name: factValue(input, written, 'name'),
+    stateId: factId(input, written, 'stateProject'),
+    deadline: factValue(input, written, 'deadline'),
+    assigneeIds: factIds(input, written, 'users'),
+  });
+  const ref = refTo('Task', id);
+  const ensureStored = storeWhenMissing(written, 'Task', input);
+  reconcileListVariants(cache, 'getTasksNew', ref, id, 'last', (args) => taskBelongs(args, facts), ensureStored);
+  pointSingleField(cache, 'getTask', ref, (args) => args.id === id, ensureStored);
 }
 
 /** A created template task joins its parent template task's subtasks. */
