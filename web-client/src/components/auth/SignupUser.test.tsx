@@ -101,10 +101,10 @@ describe('SignupUser', () => {
     expect(sent.map((s) => s.name)).not.toContain('SetUserBasic');
   });
 
-  it('completing an account made in advance sends the link token, keeps the email fixed and strips the token', async () => {
+  it("completing an account made in advance sends the link's single-use token and keeps the email fixed", async () => {
     const { sent } = renderAuthView(<SignupUser />, {
       route: '/signup/user/u/:user',
-      address: '/signup/user/u/u7?token=link-secret&utm=x',
+      address: '/signup/user/u/link-secret?utm=x',
       respond: server('Registered', () => ({ data: { ediUserBasic: { token: 't', user: { id: 'u7' } } } })),
     });
     await waitFor(() => expect((emailBox() as HTMLInputElement).value).toBe('pre@example.com'));
@@ -113,16 +113,15 @@ describe('SignupUser', () => {
     await user.type(nameBox(), 'ann marie lee');
     await user.type(passwordBox(), 'secret{Enter}');
     await waitFor(() => expect(page.loaded).toEqual(['http://localhost:3000/?utm=x']));
+    expect(sent.find((s) => s.name === 'GetUserBasic')?.variables).toEqual({ id: 'link-secret' });
     expect(sent.find((s) => s.name === 'EdiUserBasic')?.variables).toEqual({
-      id: 'u7',
+      id: 'link-secret',
       firstname: 'Ann',
       lastname: 'Marie Lee',
       email: 'pre@example.com',
       password: 'secret',
-      token: 'link-secret',
     });
     expect(sent.map((s) => s.name)).not.toContain('CheckEmailMutation');
-    expect(window.location.search).toBe('?utm=x');
   });
 });
 

@@ -1,9 +1,8 @@
 import { useQuery } from '@apollo/client';
-import { useRef, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router';
 import { capitalizeWords } from 'src/hooks/users/auth-validation';
-import { stripQueryParams } from 'src/hooks/users/page-load';
 import { useAuthentification } from 'src/hooks/users/use-authentification';
 import { GET_USER_BASIC } from 'src/js/queries';
 import type { UserBasic } from 'src/js/types';
@@ -20,9 +19,6 @@ export default function SignupUser() {
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
   const [formError, setFormError] = useState<string | null>(null);
-  // The single-use token of an account created in advance; read once, kept off the address bar
-  // after it has been sent.
-  const linkToken = useRef(new URLSearchParams(window.location.search).get('token'));
 
   const completing = Boolean(presetUser);
   const preset = useQuery<{ getUserBasic: UserBasic | null }>(GET_USER_BASIC, {
@@ -38,8 +34,7 @@ export default function SignupUser() {
     event.preventDefault();
     if (auth.loading) return;
     setFormError(null);
-    const failure = await auth.signUp({ fullname, email: shownEmail, password, linkToken: linkToken.current });
-    if (completing) stripQueryParams(['token']);
+    const failure = await auth.signUp({ fullname, email: shownEmail, password });
     setFormError(failure);
   };
 

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router';
 import {
   CHECK_EMAIL,
+  EDI_USER_BASIC,
   FORGOT_PASSWORD,
   LOGIN,
   RESEND_EMAIL,
@@ -18,7 +19,6 @@ import { isMobile } from 'src/utils/helpers/platform';
 import { reportAuthEvent } from './auth-analytics';
 import { currentQuery, handOverPath, sessionStartAddress } from './auth-address';
 import { validateEmail, withoutSpaces, splitFullName } from './auth-validation';
-import { EDI_USER_BASIC_WITH_TOKEN } from './complete-account';
 import { buildOAuthState, oauthStartAddress } from './oauth-state';
 import { loadPage } from './page-load';
 
@@ -172,7 +172,7 @@ export function useAuthentification() {
 
   /** Returns the form-level message of a failed sign-up, or null. */
   const signUp = useCallback(
-    async (input: { fullname: string; email: string; password: string; linkToken?: string | null }): Promise<string | null> => {
+    async (input: { fullname: string; email: string; password: string }): Promise<string | null> => {
       reportAuthEvent('auth_signup_started');
       const completing = Boolean(params.user);
       const email = withoutSpaces(input.email);
@@ -190,13 +190,13 @@ export function useAuthentification() {
       const { firstname, lastname } = splitFullName(input.fullname);
       try {
         if (completing) {
-          const answer = await mutate<{ ediUserBasic: SignInResult | null }>(EDI_USER_BASIC_WITH_TOKEN, {
+          // The link's user segment is the single-use token the server issued for this account.
+          const answer = await mutate<{ ediUserBasic: SignInResult | null }>(EDI_USER_BASIC, {
             id: params.user,
             firstname,
             lastname,
             email,
             password: input.password,
-            token: input.linkToken ?? '',
           });
           if (answer.errors?.length || !answer.data?.ediUserBasic) return errorText(answer.errors) || t('auth.errors.createAccount');
           reportAuthEvent('auth_signup_completed');
