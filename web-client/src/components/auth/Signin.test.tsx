@@ -1,7 +1,7 @@
 import { cleanup, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { setMobile } from 'src/test-support';
+import { clearCookies, setMobile, setSignedIn } from 'src/test-support';
 import { initTranslations } from 'src/utils/startup/i18n';
 import { graphQLError, renderAuthView, type Responder } from './auth-test-harness';
 import Signin from './Signin';
@@ -169,5 +169,31 @@ describe('SignupInvite', () => {
   it('an unknown space sends the visitor to the sign-up page', async () => {
     renderAuthView(<SignupInvite />, { route, address: '/signup/invite/p1', respond: () => graphQLError('not found') });
     await waitFor(() => expect(screen.getByTestId('where').textContent).toBe('/signup/user'));
+  });
+
+  it.each([
+    [{ data: { joinProject: { id: 'p1' } } }, '/p1', true],
+    [graphQLError('Not allowed'), '/signup/invite/p1/u9', false],
+  ])('a signed-in visitor joins the space at once: answer %j leads to %s', async (answer, landsOn, toast) => {
+    setSignedIn(true);
+    const { sent } = renderAuthView(<SignupInvite />, {
+      route,
+      address: '/signup/invite/p1/u9',
+      respond: (op) => (op.name === 'JoinProject' ? answer : respond(op)),
+    });
+    await waitFor(() => expect(sent).toContainEqual({ name: 'JoinProject', variables: { project: 'p1' } }));
+    await waitFor(() => expect(screen.getByTestId('where').textContent).toBe(landsOn));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(screen.queryByText('Project joined') !== null).toBe(toast);
+    if (toast) expect(screen.getByText('You have been joined to the project')).toBeTruthy();
+    expect(sent.filter((s) => s.name === 'JoinProject')).toHaveLength(1);
+    clearCookies();
+  });
+
+  it('a signed-out visitor joins nothing', async () => {
+    clearCookies();
+    const { sent } = renderAuthView(<SignupInvite />, { route, address: '/signup/invite/p1/u9', respond });
+    await screen.findByText(/You've been invited/);
+    expect(sent.map((s) => s.name)).toEqual(['GetProjectBasic']);
   });
 });

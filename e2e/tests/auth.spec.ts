@@ -1,0 +1,97 @@
+import { expect, test, type BrowserContext, type Page } from '@playwright/test';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+const webUrl = () => process.env.QV_WEB_URL!;
+const apiUrl = () => process.env.QV_API_URL!;
+
+// The client is built once with the default API address; the servers of this run listen on free
+// ports, so its GraphQL requests are carried over to the real API.
+const BUILT_API = 'http://localhost:4000';
+
+async function reachRealApi(context: BrowserContext): Promise<void> {
+  await context.route(`${BUILT_API}/**`, async (route) => {
+    const url = route.request().url().replace(BUILT_API, apiUrl());
+    const response = await route.fetch({ url });
+    await route.fulfill({ response });
+  });
+}
+
+/** The newest mail to `to` in the outbox of this run's data folder (a temporary qv-e2e-* folder). */
+function readMail(to: string): string | null {
+  for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
+    const outbox = path.join(tmpdir(), folder, 'outbox');
+    if (!existsSync(outbox)) continue;
+    for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
+      const mail = readFileSync(path.join(outbox, file), 'utf8');
+      if (mail.includes(`To: ${to}`) || mail.includes(`<${to}>`)) return mail;
+    }
+  }
+  return null;
+}
+
+async function verificationCode(to: string): Promise<string> {
+  let code: string | undefined;
+  await expect
+    .poll(() => {
+      code = readMail(to)?.match(/verification code is (\d{6})/)?.[1];
+      return code;
+    })
+    .toMatch(/^\d{6}$/);
+  return code!;
+}
+
+async function signIn(page: Page, email: string, password: string): Promise<void> {
+  await page.goto(`${webUrl()}/signin`);
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+}
+
+const password = 'correct-horse-battery';
+
+test('sign up, verify with the mailed code, sign out, sign in again, and a wrong password', async ({ page, context }) => {
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await reachRealApi(context);
+  const email = `ann.${Date.now()}@example.com`;
+
+  await page.goto(`${webUrl()}/signup/user/`);
+  await page.getByLabel('Full name').fill('ann lee');
+  await expect(page.getByLabel('Full name')).toHaveValue('Ann Lee');
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
+
+  const code = await verificationCode(email);
+  await page.getByLabel('Verification code').fill(code);
+  await page.getByRole('button', { name: 'Verify code' }).click();
+  await expect(page).toHaveURL(/\/overview$/);
+  const user = (await context.cookies()).find((c) => c.name === 'user');
+  expect(JSON.parse(decodeURIComponent(user!.value)).email).toBe(email);
+
+  // Signing out is the server's Logout; the next page load finds no session.
+  await page.evaluate(async (api) => {
+    await fetch(`${api}/`, {
+      method: 'POST',
+      credentials: 'include',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ query: 'mutation Logout { logout }', operationName: 'Logout' }),
+    });
+  }, BUILT_API);
+  await page.goto(`${webUrl()}/overview`);
+  await expect(page).toHaveURL(/\/signin$/);
+
+  await signIn(page, email, 'not-the-password');
+  await expect(page.getByRole('alert')).toHaveText('Invalid password');
+  await expect(page).toHaveURL(/\/signin$/);
+
+  await signIn(page, `nobody.${Date.now()}@example.com`, password);
+  await expect(page.getByRole('alert')).toHaveText('Invalid email');
+
+  await signIn(page, email, password);
+  await expect(page).toHaveURL(/\/overview$/);
+  expect(errors).toEqual([]);
+});
