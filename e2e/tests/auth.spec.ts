@@ -68,7 +68,8 @@ test('sign up, verify with the mailed code, sign out, sign in again, and a wrong
   const code = await verificationCode(email);
   await page.getByLabel('Verification code').fill(code);
   await page.getByRole('button', { name: 'Verify code' }).click();
-  await expect(page).toHaveURL(/\/overview$/);
+  // The query string travels with the new session; the address bar shows the dashboard.
+  await expect(page).toHaveURL(/\/overview(\?|$)/);
   const user = (await context.cookies()).find((c) => c.name === 'user');
   expect(JSON.parse(decodeURIComponent(user!.value)).email).toBe(email);
 
