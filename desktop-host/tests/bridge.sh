@@ -10,6 +10,8 @@
 #
 # Usage: bridge.sh HOST_PROBE_BINARY SERVER_BINARY NOTIFICATION_DAEMON SITE_FOLDER
 set -euo pipefail
+# A host built with the Sanitize build type reports system libraries' leaks at exit; see the file.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-system-libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 if [[ ${1:-} != --inside ]]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/qv-host-bridge.XXXXXX")

@@ -5,6 +5,8 @@
 #
 # Usage: smoke.sh HOST_BINARY SERVER_BINARY SITE_FOLDER
 set -euo pipefail
+# A host built with the Sanitize build type reports system libraries' leaks at exit; see the file.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-system-libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 host_bin=$1
 server_bin=$2
