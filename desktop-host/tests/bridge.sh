@@ -2,7 +2,7 @@
 # Xvfb test of the real host (its probe build) against the real workspace server serving a test
 # page. Proves: the page's permitted calls work and refused ones are rejected; closing "main"
 # hides it and the tray brings it back without reloading the page; badge, overlay and tray icon
-# repaint reach the backend; a notification reaches the desktop's notification server (a stand-in
+# repaint reach the backend, and the badge the launcher signal on the session bus; a notification reaches the desktop's notification server (a stand-in
 # on a private session bus); mail addresses go to the default handler; a second launch reveals
 # the hidden main window; meeting windows open once and re-open through show and focus; a window
 # with a generated label gets no permissions; a frame of another site cannot reach the host;
@@ -107,6 +107,9 @@ if ! bwrap --ro-bind / / true 2>/dev/null; then
 fi
 host_env=(env QV_HOST_WEB_URL="$origin/" QV_HOST_DEV_URL="$origin" "${sandbox_switch[@]}")
 
+# Docks and panels read the badge from the Unity launcher API's signal on the session bus.
+dbus-monitor --session "type='signal',interface='com.canonical.Unity.LauncherEntry'" >"$work/launcher.txt" 2>&1 &
+
 mkfifo "$work/control"
 exec 3<>"$work/control"
 "${host_env[@]}" QV_HOST_PROBE_DIR="$work" "$host_bin" >"$work/host.log" 2>&1 &
@@ -143,6 +146,10 @@ for word in badge=ok close=refused file=refused show=refused mail=ok tray=ok ove
     wait_for "^window main title .* $word( |$)" "$word"
 done
 wait_for "^badge main 5$" "the badge in the backend"
+until grep -A8 'member=Update' "$work/launcher.txt" 2>/dev/null | grep -q 'int64 5'; do
+    ((SECONDS < deadline)) || fail "no launcher badge signal with the count"
+    sleep 0.1
+done
 wait_for "^overlay main 16x16$" "the overlay icon"
 wait_for "^tray main-tray tooltip Quorvane — 5 unread$" "the tray tooltip"
 wait_for "^notification Hello from Quorvane	Standup in 5	shown$" "the notification"
