@@ -49,7 +49,7 @@ for run in $(seq 1 "$runs"); do
     rm -rf "$work/xdg"
     env XDG_DATA_HOME="$work/xdg/data" XDG_CACHE_HOME="$work/xdg/cache" XDG_CONFIG_HOME="$work/xdg/config" \
         QV_HOST_WEB_URL="http://127.0.0.1:$web_port/" QV_HOST_DEV_URL="http://127.0.0.1:$web_port" \
-        QV_HOST_SNAPSHOT="$work/snapshot.png" "${sandbox_switch[@]}" "$host_bin" 2>"$work/host.log" &
+        QV_HOST_SNAPSHOT="$work/snapshot.png" "${sandbox_switch[@]}" timeout 60 "$host_bin" 2>"$work/host.log" &
     host_pid=$!
     declare -A helper_peaks=()
     while kill -0 "$host_pid" 2>/dev/null; do

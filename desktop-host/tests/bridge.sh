@@ -15,13 +15,14 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-system-lib
 
 if [[ ${1:-} != --inside ]]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/qv-host-bridge.XXXXXX")
-    runner_pid=""
+    group=""
     cleanup() {
         local status=$?
-        if [[ -n $runner_pid ]]; then
-            kill -TERM -- "-$runner_pid" 2>/dev/null || true
+        # Also after success: children left behind keep the group even when its leader is gone.
+        if [[ -n $group ]]; then
+            kill -TERM -- "-$group" 2>/dev/null || true
             sleep 0.3
-            kill -KILL -- "-$runner_pid" 2>/dev/null || true
+            kill -KILL -- "-$group" 2>/dev/null || true
         fi
         if ((status != 0)); then
             for log in test server host daemon; do
@@ -40,6 +41,7 @@ if [[ ${1:-} != --inside ]]; then
     setsid xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" --inside "$work" "$@" \
         >"$work/test.log" 2>&1 &
     runner_pid=$!
+    group=$runner_pid
     deadline=$((SECONDS + 120))
     while kill -0 "$runner_pid" 2>/dev/null; do
         if ((SECONDS >= deadline)); then
@@ -50,7 +52,6 @@ if [[ ${1:-} != --inside ]]; then
     done
     status=0
     wait "$runner_pid" || status=$?
-    runner_pid=""
     cat "$work/test.log"
     exit "$status"
 fi
@@ -60,6 +61,8 @@ shift
 work=$1 host_bin=$2 server_bin=$3 daemon_bin=$4 site=$5
 deadline=$((SECONDS + 100))
 host_pid=""
+# Stop what this side started before the private bus and display go away.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 
 fail() {
     echo "host_bridge: FAIL: $*"
