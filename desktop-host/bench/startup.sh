@@ -49,10 +49,12 @@ for run in $(seq 1 "$runs"); do
     rm -rf "$work/xdg"
     env XDG_DATA_HOME="$work/xdg/data" XDG_CACHE_HOME="$work/xdg/cache" XDG_CONFIG_HOME="$work/xdg/config" \
         QV_HOST_WEB_URL="http://127.0.0.1:$web_port/" QV_HOST_DEV_URL="http://127.0.0.1:$web_port" \
-        QV_HOST_SNAPSHOT="$work/snapshot.png" "${sandbox_switch[@]}" timeout 60 "$host_bin" 2>"$work/host.log" &
+        QV_HOST_SNAPSHOT="$work/snapshot.png" "${sandbox_switch[@]}" "$host_bin" 2>"$work/host.log" &
     host_pid=$!
     declare -A helper_peaks=()
+    run_deadline=$((SECONDS + 60))
     while kill -0 "$host_pid" 2>/dev/null; do
+        ((SECONDS < run_deadline)) || kill "$host_pid" 2>/dev/null || true
         for child in $(descendants "$host_pid"); do
             peak=$(peak_of "$child")
             [[ -n $peak ]] && ((peak > ${helper_peaks[$child]:-0})) && helper_peaks[$child]=$peak
