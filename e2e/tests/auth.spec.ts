@@ -3,6 +3,7 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
+const password = 'correct-horse-battery';
 const webUrl = () => process.env.QV_WEB_URL!;
 const apiUrl = () => process.env.QV_API_URL!;
 
@@ -18,28 +19,45 @@ async function reachRealApi(context: BrowserContext): Promise<void> {
   });
 }
 
-/** The newest mail to `to` in the outbox of this run's data folder (a temporary qv-e2e-* folder). */
-function readMail(to: string): string | null {
+/** A mail to `to` matching `pattern` in the outbox of this run's data folder (a temporary qv-e2e-* folder). */
+function findInMail(to: string, pattern: RegExp): string | undefined {
   for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
     const outbox = path.join(tmpdir(), folder, 'outbox');
     if (!existsSync(outbox)) continue;
     for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
       const mail = readFileSync(path.join(outbox, file), 'utf8');
-      if (mail.includes(`To: ${to}`) || mail.includes(`<${to}>`)) return mail;
+      const found = mail.includes(`To: ${to}\r\n`) ? mail.match(pattern)?.[1] : undefined;
+      if (found) return found;
     }
   }
-  return null;
+  return undefined;
 }
 
-async function verificationCode(to: string): Promise<string> {
-  let code: string | undefined;
+async function fromMail(to: string, pattern: RegExp): Promise<string> {
+  let found: string | undefined;
   await expect
     .poll(() => {
-      code = readMail(to)?.match(/verification code is (\d{6})/)?.[1];
-      return code;
+      found = findInMail(to, pattern);
+      return found;
     })
-    .toMatch(/^\d{6}$/);
-  return code!;
+    .toBeTruthy();
+  return found!;
+}
+
+async function signUpAndVerify(page: Page, email: string): Promise<void> {
+  await page.goto(`${webUrl()}/signup/user/`);
+  await page.getByLabel('Full name').fill('ann lee');
+  await expect(page.getByLabel('Full name')).toHaveValue('Ann Lee');
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
+
+  const code = await fromMail(email, /verification code is (\d{6})/);
+  await page.getByLabel('Verification code').fill(code);
+  await page.getByRole('button', { name: 'Verify code' }).click();
+  // The query string travels with the new session; the address bar shows the dashboard.
+  await expect(page).toHaveURL(/\/overview(\?|$)/);
 }
 
 async function signIn(page: Page, email: string, password: string): Promise<void> {
@@ -49,7 +67,6 @@ async function signIn(page: Page, email: string, password: string): Promise<void
   await page.getByLabel('Password').press('Enter');
 }
 
-const password = 'correct-horse-battery';
 
 test('sign up, verify with the mailed code, sign out, sign in again, and a wrong password', async ({ page, context }) => {
   const errors: string[] = [];
@@ -57,19 +74,7 @@ test('sign up, verify with the mailed code, sign out, sign in again, and a wrong
   await reachRealApi(context);
   const email = `ann.${Date.now()}@example.com`;
 
-  await page.goto(`${webUrl()}/signup/user/`);
-  await page.getByLabel('Full name').fill('ann lee');
-  await expect(page.getByLabel('Full name')).toHaveValue('Ann Lee');
-  await page.getByLabel('Email').fill(email);
-  await page.getByLabel('Password').fill(password);
-  await page.getByLabel('Password').press('Enter');
-  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
-
-  const code = await verificationCode(email);
-  await page.getByLabel('Verification code').fill(code);
-  await page.getByRole('button', { name: 'Verify code' }).click();
-  // The query string travels with the new session; the address bar shows the dashboard.
-  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  await signUpAndVerify(page, email);
   const user = (await context.cookies()).find((c) => c.name === 'user');
   expect(JSON.parse(decodeURIComponent(user!.value)).email).toBe(email);
 
@@ -95,4 +100,30 @@ test('sign up, verify with the mailed code, sign out, sign in again, and a wrong
   await signIn(page, email, password);
   await expect(page).toHaveURL(/\/overview$/);
   expect(errors).toEqual([]);
+});
+
+test('a forgotten password is replaced through the mailed link, whose token leaves the address bar', async ({ page, context }) => {
+  await reachRealApi(context);
+  const email = `bo.${Date.now()}@example.com`;
+  await signUpAndVerify(page, email);
+  await context.clearCookies();
+
+  await page.goto(`${webUrl()}/signup/forgot`);
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Email').press('Enter');
+  await expect(page.getByRole('status')).toHaveText(`A reset link was sent to ${email}.`);
+
+  const link = await fromMail(email, /(http\S+\/signup\/recover\?\S+)/);
+  await page.goto(link);
+  await page.getByLabel('New password').fill('a-brand-new-secret');
+  await page.getByLabel('Confirm password').fill('a-brand-new-secret');
+  await page.getByLabel('Confirm password').press('Enter');
+  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  expect(page.url()).not.toContain('token=');
+
+  await context.clearCookies();
+  await signIn(page, email, password);
+  await expect(page.getByRole('alert')).toHaveText('Invalid password');
+  await signIn(page, email, 'a-brand-new-secret');
+  await expect(page).toHaveURL(/\/overview$/);
 });
