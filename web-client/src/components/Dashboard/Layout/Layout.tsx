@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { NavLink, useParams } from 'react-router';
+import { useSubscriptions } from 'src/hooks/use-subscriptions';
 import { QvMark } from 'src/tessel/components/QvMark';
 import './layout.css';
 
@@ -15,6 +16,7 @@ const SECTIONS = [
 /** The signed-in frame: a rail of sections beside the main screen. */
 export function Layout({ children }: { children: ReactNode }) {
   const { t } = useTranslation();
+  useSubscriptions();
   const { project } = useParams();
   const space = project && project !== 'overview' ? project : 'overview';
   return (
