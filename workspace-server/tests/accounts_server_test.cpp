@@ -104,9 +104,10 @@ protected:
         bhttp::response<bhttp::string_body> res;
         bhttp::read(stream, buffer, res);
         Answer answer{json::parse(res.body()), {}};
-        for (const auto& field : res.equal_range(bhttp::field::set_cookie)) {
-            answer.set_cookies.emplace_back(field.value());
-            if (browser) browser->take(std::string(field.value()));
+        auto range = res.equal_range(bhttp::field::set_cookie);
+        for (auto it = range.first; it != range.second; ++it) {
+            answer.set_cookies.emplace_back(it->value());
+            if (browser) browser->take(std::string(it->value()));
         }
         return answer;
     }
@@ -374,7 +375,7 @@ TEST_F(AccountsServerTest, CrossTeamAttemptsAreRefused) {
 TEST_F(AccountsServerTest, TeamAddressMustBeADnsLabel) {
     Browser alice = person("ann@example.com");
     std::string a = team_of(alice);
-    for (const std::string url : {"Bad_Label", "-edge", "edge-", "a.b", "x y", std::string(64, 'a'), std::string("")}) {
+    for (const std::string& url : std::vector<std::string>{"Bad_Label", "-edge", "edge-", "a.b", "x y", std::string(64, 'a'), ""}) {
         EXPECT_EQ(gql(&alice, "mutation U($u:String){updateTeam(team:\"" + a + "\",url:$u){url}}", {{"u", url}}).error(),
                   "Invalid url") << url;
     }

@@ -1,6 +1,7 @@
 // The pieces under the session: token signatures and expiry, cookie headers and the URI
 // encoding of the `user` cookie, and the checks of typed input.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include "accounts/access_token.h"
 #include "accounts/account_input.h"
@@ -10,6 +11,7 @@
 using namespace qv::accounts;
 
 TEST(AccessToken, TamperedExpiredAndForeignTokensDoNotHold) {
+    ASSERT_GE(sodium_init(), 0);
     const std::string key(64, 'k');
     std::string token = issue_access_token(key, {"u1", "t1", 1000});
     auto ok = check_access_token(key, token, 999);
@@ -28,6 +30,7 @@ TEST(AccessToken, TamperedExpiredAndForeignTokensDoNotHold) {
 }
 
 TEST(Passwords, HashIsArgon2idAndVerifies) {
+    ASSERT_GE(sodium_init(), 0);
     auto hash = hash_password("correct horse");
     ASSERT_TRUE(hash);
     EXPECT_TRUE(hash->starts_with("$argon2id$"));

@@ -1,5 +1,9 @@
 #include "accounts/accounts.h"
 
+#include <sodium.h>
+
+#include <cstdlib>
+
 #include "accounts/access_token.h"
 #include "accounts/cookies.h"
 #include "accounts/crypto.h"
@@ -25,7 +29,12 @@ Status revoke_family(storage::Database& db, const std::string& family) {
 }  // namespace
 
 Accounts::Accounts(AccountsConfig config, storage::Store* store, live::Bus* bus)
-    : config_(std::move(config)), store_(store), bus_(bus) {}
+    : config_(std::move(config)), store_(store), bus_(bus) {
+    // Idempotent; makes the random source and hashing ready before the first request.
+    if (sodium_init() < 0) {
+        std::abort();  // no secure random source: nothing here could be trusted
+    }
+}
 
 bool Accounts::secure() const { return config_.web_url.starts_with("https://"); }
 

@@ -42,7 +42,7 @@ FieldValue get_users(const ResolveParams& p) {
     if (!db) return internal_error();
     std::string team = current_team(**db, p.viewer()->user_id);
     std::vector<FieldValue> users;
-    bool only_auth = p.args.value("auth", false);
+    bool only_auth = has_arg(p, "auth") && p.args["auth"].get<bool>();
     for (const auto& id : team.empty() ? std::vector<std::string>{} : member_ids(**db, team)) {
         auto record = user_record(**db, id, team);
         if (!record || !(*record)["deletedAt"].is_null() || !is_member(**db, team, id)) continue;
