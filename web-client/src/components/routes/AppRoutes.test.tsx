@@ -1,10 +1,16 @@
+import { ApolloClient, ApolloLink, ApolloProvider, InMemoryCache, Observable } from '@apollo/client';
 import { cleanup, render, screen, waitFor } from '@testing-library/react';
 import { MemoryRouter, useLocation } from 'react-router';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { ReadyContext } from 'src/components/ReadySignal';
 import { initTranslations } from 'src/utils/startup/i18n';
 import { clearCookies, setMobile, setSignedIn } from 'src/test-support';
+import { ThemeProvider } from 'src/tessel';
 import { AppRoutes } from './AppRoutes';
+
+// Views talk to the server; here every request simply never answers.
+const silentClient = () =>
+  new ApolloClient({ cache: new InMemoryCache(), link: new ApolloLink(() => new Observable(() => undefined)) });
 
 function Where() {
   const { pathname, search } = useLocation();
@@ -27,9 +33,11 @@ const table: Row[] = [
   ['/signup/recover', false, false, '/signup/recover', 'view-update-password'],
   ['/signup/finish', false, false, '/signup/finish', 'view-signup-finish'],
   ['/signup/verify', true, true, '/signup/verify', 'view-verify-email'],
-  ['/redirect', true, false, '/redirect', 'view-redirect'],
-  ['/mobile', false, false, '/mobile', 'view-redirect'],
-  ['/mobile/task/5', true, false, '/mobile/task/5', 'view-redirect'],
+  // The hand-over page keeps phones; a desktop browser is sent on to "/" at once.
+  ['/redirect', true, false, '/overview', 'main-home'],
+  ['/mobile', false, false, '/signin', 'view-signin'],
+  ['/mobile', false, true, '/mobile', 'view-redirect'],
+  ['/mobile/task/5', true, true, '/mobile/task/5', 'view-redirect'],
   ['/signup/invite/p1', true, false, '/signup/invite/p1', 'view-signup-invite'],
   ['/signup/invite/p1/u2', false, false, '/signup/invite/p1/u2', 'view-signup-invite'],
   ['/signup/user/p/p1', true, false, '/signup/user/p/p1', 'view-signup-user'],
@@ -70,10 +78,14 @@ describe('route table', () => {
     const ready = vi.fn();
     render(
       <MemoryRouter initialEntries={[path]}>
-        <ReadyContext.Provider value={ready}>
-          <AppRoutes />
-          <Where />
-        </ReadyContext.Provider>
+        <ApolloProvider client={silentClient()}>
+          <ThemeProvider>
+            <ReadyContext.Provider value={ready}>
+              <AppRoutes />
+              <Where />
+            </ReadyContext.Provider>
+          </ThemeProvider>
+        </ApolloProvider>
       </MemoryRouter>,
     );
     expect(await screen.findByTestId(view)).toBeTruthy();
