@@ -5,7 +5,6 @@
 
 #include <boost/beast/websocket.hpp>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "accounts/access_token.h"
@@ -119,9 +118,16 @@ protected:
         q->bind(1, to);
         return q->step() ? q->text(0) : std::string();
     }
-    static std::string find(const std::string& text, const char* pattern) {
-        std::smatch m;
-        return std::regex_search(text, m, std::regex(pattern)) ? m[1].str() : std::string();
+    // The run of token characters (letters, digits, "-" and "_") after `prefix` in `text`.
+    static std::string find(const std::string& text, const std::string& prefix) {
+        auto at = text.find(prefix);
+        if (at == std::string::npos) return {};
+        std::string out;
+        for (auto i = at + prefix.size(); i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 ||
+                                                             text[i] == '-' || text[i] == '_'); ++i) {
+            out.push_back(text[i]);
+        }
+        return out;
     }
 
     Answer sign_up(const std::string& email, const std::string& password = "correct horse") {
@@ -132,7 +138,7 @@ protected:
     Browser person(const std::string& email) {
         EXPECT_EQ(sign_up(email).error(), "");
         Browser browser;
-        auto code = find(last_mail(email), "code is (\\d{6})");
+        auto code = find(last_mail(email), "code is ");
         auto verified = gql(&browser, "query V($e:String!,$c:String!){verifyAccountCode(email:$e,code:$c){token user{id}}}",
                             {{"e", email}, {"c", code}});
         EXPECT_EQ(verified.error(), "") << email;
@@ -183,9 +189,9 @@ TEST_F(AccountsServerTest, SignUpThenMailedCodeSignsIn) {
               "Account not verified");
 
     std::string mail = last_mail("ada@example.com");
-    std::string code = find(mail, "code is (\\d{6})");
+    std::string code = find(mail, "code is ");
     ASSERT_EQ(code.size(), 6U) << mail;
-    EXPECT_NE(find(mail, "(/signup/verify\\?email=ada%40example\\.com&token=)"), "");
+    EXPECT_NE(mail.find("/signup/verify?email=ada%40example.com&token="), std::string::npos);
     EXPECT_FALSE(std::filesystem::is_empty(dir_ / "outbox"));
 
     Browser browser;
@@ -210,7 +216,7 @@ TEST_F(AccountsServerTest, SignUpThenMailedCodeSignsIn) {
 
 TEST_F(AccountsServerTest, CodeDiesAfterFiveWrongAttempts) {
     ASSERT_EQ(sign_up("bo@example.com").error(), "");
-    std::string code = find(last_mail("bo@example.com"), "code is (\\d{6})");
+    std::string code = find(last_mail("bo@example.com"), "code is ");
     std::string wrong = code == "000000" ? "000001" : "000000";
     for (int i = 0; i < 5; ++i) {
         gql(nullptr, "query{verifyAccountCode(email:\"bo@example.com\",code:\"" + wrong + "\"){token}}");
@@ -219,7 +225,7 @@ TEST_F(AccountsServerTest, CodeDiesAfterFiveWrongAttempts) {
               "Invalid or expired code");
     // A new code works again.
     ASSERT_EQ(gql(nullptr, "mutation{resendEmail(email:\"bo@example.com\")}").error(), "");
-    code = find(last_mail("bo@example.com"), "code is (\\d{6})");
+    code = find(last_mail("bo@example.com"), "code is ");
     EXPECT_EQ(gql(nullptr, "query{verifyAccountCode(email:\"bo@example.com\",code:\"" + code + "\"){token}}").error(), "");
 }
 
@@ -295,7 +301,7 @@ TEST_F(AccountsServerTest, MissingExpiredAndForgedAccessTokens) {
 TEST_F(AccountsServerTest, InvitedAccountIsCompletedOnlyWithTheMailedToken) {
     Browser owner = person("gus@example.com");
     ASSERT_EQ(gql(&owner, "mutation{addUserTeam(email:\"hal@example.com\"){id}}").error(), "");
-    std::string token = find(last_mail("hal@example.com"), "/signup/user/u/([A-Za-z0-9_-]+)");
+    std::string token = find(last_mail("hal@example.com"), "/signup/user/u/");
     ASSERT_FALSE(token.empty());
     auto invitee = gql(&owner, "{getUsers{id email isAuth}}").body["data"]["getUsers"];
     std::string hal_id;
@@ -322,7 +328,9 @@ TEST_F(AccountsServerTest, InvitedAccountIsCompletedOnlyWithTheMailedToken) {
     EXPECT_EQ(details["id"], hal_id);
     // Another member's device token and settings stay private.
     ASSERT_EQ(gql(&hal, "mutation{setIdbrowser(token:\"device-1\")}").error(), "");
-    for (const auto& u : gql(&owner, "{getUsers{id deviceId settings{name}}}").body["data"]["getUsers"]) {
+    auto users = gql(&owner, "{getUsers{id deviceId settings{name}}}").body["data"]["getUsers"];
+    ASSERT_EQ(users.size(), 2U);
+    for (const auto& u : users) {
         EXPECT_TRUE(u["deviceId"].is_null());
         if (u["id"] != hal_id) continue;
         EXPECT_TRUE(u["settings"].is_null());
@@ -336,7 +344,7 @@ TEST_F(AccountsServerTest, CrossTeamAttemptsAreRefused) {
     ASSERT_EQ(gql(&alice, "mutation{addUserTeam(email:\"member@example.com\"){id}}").error(), "");
     Browser member;
     ASSERT_EQ(gql(&member, "mutation C($id:ID!){ediUserBasic(id:$id,firstname:\"M\",lastname:\"M\",email:\"member@example.com\",password:\"long enough\"){token}}",
-                  {{"id", find(last_mail("member@example.com"), "/signup/user/u/([A-Za-z0-9_-]+)")}}).error(), "");
+                  {{"id", find(last_mail("member@example.com"), "/signup/user/u/")}}).error(), "");
     std::string a = team_of(alice);
     std::string m = team_of(mallory);
     std::string alice_id = id_of(alice);
