@@ -6,7 +6,7 @@ import globals from 'globals';
 
 export default tseslint.config(
   {
-    ignores: ['**/dist/**', '**/node_modules/**', 'build/**', 'build-*/**', 'var/**', 'e2e/test-results/**'],
+    ignores: ['**/dist/**', '**/fixtures/**', '**/node_modules/**', 'build/**', 'build-*/**', 'var/**', 'e2e/test-results/**'],
   },
   js.configs.recommended,
   ...tseslint.configs.recommended,
