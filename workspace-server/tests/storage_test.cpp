@@ -27,6 +27,12 @@ fs::path fresh_dir(const char* name) {
 
 TEST(Migrations, ApplyOnceAndSurviveReopening) {
     auto dir = fresh_dir("qv-migrate");
+    auto applied = [](qv::storage::Database& db) {
+        auto count = db.prepare("SELECT COUNT(*), MAX(version) FROM schema_migrations");
+        EXPECT_TRUE(count && count->step());
+        return std::pair{count->integer(0), count->integer(1)};
+    };
+    std::pair<std::int64_t, std::int64_t> first;
     {
         auto db = qv::storage::Database::open(dir / "w.sqlite3");
         ASSERT_TRUE(db) << db.error();
@@ -34,14 +40,14 @@ TEST(Migrations, ApplyOnceAndSurviveReopening) {
         auto mode = (*db)->prepare("PRAGMA journal_mode");
         ASSERT_TRUE(mode && mode->step());
         EXPECT_EQ(mode->text(0), "wal");
+        first = applied(**db);
+        EXPECT_EQ(first.first, first.second) << "every numbered migration applied, each once";
     }
     auto db = qv::storage::Database::open(dir / "w.sqlite3");
     ASSERT_TRUE(db);
     auto again = qv::storage::migrate(**db);
     EXPECT_TRUE(again) << again.error();
-    auto count = (*db)->prepare("SELECT COUNT(*) FROM schema_migrations");
-    ASSERT_TRUE(count && count->step());
-    EXPECT_EQ(count->integer(0), 1);
+    EXPECT_EQ(applied(**db), first) << "reopening applies nothing again";
     fs::remove_all(dir);
 }
 
