@@ -1,4 +1,5 @@
-import { getApolloContext, gql, type ApolloClient, type DocumentNode, type FetchPolicy } from '@apollo/client';
+import { getApolloContext, gql, type ApolloClient, type DocumentNode } from '@apollo/client';
+import { Kind, type FieldNode, type OperationDefinitionNode } from 'graphql';
 import { useContext, useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { matchPath, useLocation, useNavigate } from 'react-router';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
@@ -16,7 +17,7 @@ import {
   SUB_TEAM,
   SUB_USER,
 } from 'src/js/queries';
-import type { Rec } from 'src/utils/cache-utils/cache-access';
+import { isDeletion, type Rec } from 'src/utils/cache-utils/cache-access';
 import { getCookie } from 'src/utils/helpers/get-cookie';
 import { setNotificationFavicon } from 'src/utils/helpers/notification-favicon';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
@@ -115,7 +116,8 @@ function useSubscriptionEnv(client: Client | undefined): SubscriptionEnv {
 interface OpenOptions {
   skip: boolean;
   variables?: Rec;
-  fetchPolicy?: FetchPolicy;
+  /** The handler stores the record itself (it must first see whether the cache had it). */
+  handlerWrites?: boolean;
 }
 
 type Handler = (client: LiveClient, record: Rec, env: SubscriptionEnv) => void;
@@ -129,16 +131,23 @@ function useLiveRecords(query: DocumentNode, field: string, options: OpenOptions
     handler.current = handle;
   });
   const variablesKey = JSON.stringify(options.variables ?? {});
-  const { skip, fetchPolicy } = options;
+  const { skip, handlerWrites = false } = options;
   useEffect(() => {
     if (!client || skip) return undefined;
     const variables = JSON.parse(variablesKey) as Rec;
-    const subscription = client.subscribe({ query, variables, fetchPolicy }).subscribe({
+    // Stored here rather than by the transport, together with the list updates, so that views
+    // are told once per delivery.
+    const subscription = client.subscribe({ query, variables, fetchPolicy: 'no-cache' }).subscribe({
       next(result) {
         const record = (result.data as Record<string, Rec | null> | null | undefined)?.[field];
         if (!record) return;
         try {
-          handler.current(client, record, env);
+          client.cache.batch({
+            update: () => {
+              if (!handlerWrites) storeDelivered(client.cache, query, field, record);
+              handler.current(client, record, env);
+            },
+          });
         } catch (error) {
           console.error(`Error handling ${field}:`, error);
         }
@@ -148,7 +157,39 @@ function useLiveRecords(query: DocumentNode, field: string, options: OpenOptions
       },
     });
     return () => subscription.unsubscribe();
-  }, [client, env, field, query, skip, fetchPolicy, variablesKey]);
+  }, [client, env, field, query, skip, handlerWrites, variablesKey]);
+}
+
+const deliveredFragments = new Map<string, DocumentNode>();
+
+/** The delivered record's own selection, as a fragment on its type. */
+function deliveredFragment(query: DocumentNode, field: string, typename: string): DocumentNode | undefined {
+  const key = `${field}:${typename}`;
+  const known = deliveredFragments.get(key);
+  if (known) return known;
+  const operation = query.definitions.find((d): d is OperationDefinitionNode => d.kind === Kind.OPERATION_DEFINITION);
+  const root = operation?.selectionSet.selections.find((s): s is FieldNode => s.kind === Kind.FIELD && s.name.value === field);
+  if (!root?.selectionSet) return undefined;
+  const fragment: DocumentNode = {
+    kind: Kind.DOCUMENT,
+    definitions: [
+      {
+        kind: Kind.FRAGMENT_DEFINITION,
+        name: { kind: Kind.NAME, value: `QvLive_${field}_${typename}` },
+        typeCondition: { kind: Kind.NAMED_TYPE, name: { kind: Kind.NAME, value: typename } },
+        selectionSet: root.selectionSet,
+      },
+    ],
+  };
+  deliveredFragments.set(key, fragment);
+  return fragment;
+}
+
+function storeDelivered(cache: Client['cache'], query: DocumentNode, field: string, record: Rec): void {
+  if (isDeletion(record) || !record.id || typeof record.__typename !== 'string') return;
+  const fragment = deliveredFragment(query, field, record.__typename);
+  const id = cache.identify(record);
+  if (fragment && id) cache.writeFragment({ id, fragment, data: record });
 }
 
 const signedIn = () => getCookie('user') !== null;
@@ -157,9 +198,9 @@ function useTeamId(): string | undefined {
   return useCachedId(useClient(), CURRENT_TEAM_ID, 'getTeam');
 }
 
-// The message is not stored by the transport: the handler must see whether it was cached before.
+// The message handler must see whether the message was cached before the delivery.
 export const useMessageSubscription = () =>
-  useLiveRecords(SUB_MESSAGE, 'subMessage', { skip: !signedIn(), fetchPolicy: 'no-cache' }, handleMessage);
+  useLiveRecords(SUB_MESSAGE, 'subMessage', { skip: !signedIn(), handlerWrites: true }, handleMessage);
 export const usePrivatSubscription = () => useLiveRecords(SUB_PRIVAT, 'subPrivat', { skip: false }, handlePrivat);
 export const useProjectSubscription = () => useLiveRecords(SUB_PROJECT, 'subProject', { skip: false }, handleProject);
 

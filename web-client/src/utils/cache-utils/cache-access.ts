@@ -233,6 +233,32 @@ export function indexInList(list: readonly unknown[], ref: Reference, id: string
 
 export type Placement = 'first' | 'last';
 
+// Cached lists are never changed in place (a change stores a new array), so the entries of a
+// list can be indexed once per array: asking every variant whether it holds a record then costs
+// a lookup instead of a scan, which matters when a call visits dozens of 500-entry lists.
+const listIndexes = new WeakMap<readonly unknown[], Set<string>>();
+
+function entryKeys(list: readonly unknown[], readField: ReadField): Set<string> {
+  let keys = listIndexes.get(list);
+  if (keys) return keys;
+  keys = new Set<string>();
+  for (const item of list) {
+    if (isReference(item)) keys.add(item.__ref);
+    else if (isRecord(item)) {
+      const id = idOf(item, readField);
+      if (id !== undefined) keys.add(`#${id}`);
+    }
+  }
+  listIndexes.set(list, keys);
+  return keys;
+}
+
+/** Whether a cached list holds an entry for the record, by reference or by `id`. */
+export function listHolds(list: readonly unknown[], ref: Reference, id: string, readField: ReadField): boolean {
+  const keys = entryKeys(list, readField);
+  return keys.has(ref.__ref) || keys.has(`#${id}`);
+}
+
 /**
  * Visits every cached variant of a list field. `decide` receives the variant's arguments and
  * says whether the record belongs there (undefined: leave the variant alone). A record that no
@@ -256,13 +282,16 @@ export function reconcileListVariants(
         if (!Array.isArray(existing)) return existing;
         const belongs = decide(variantArgs(details.storeFieldName, fieldName));
         if (belongs === undefined) return existing;
-        const index = indexInList(existing, ref, id, details.readField);
-        if (belongs && index < 0) {
+        const present = listHolds(existing, ref, id, details.readField);
+        if (belongs && !present) {
           if (!ensured && ensureStored) ensureStored(details.toReference);
           ensured = true;
           return placement === 'first' ? [ref, ...existing] : [...existing, ref];
         }
-        if (!belongs && index >= 0) return [...existing.slice(0, index), ...existing.slice(index + 1)];
+        if (!belongs && present) {
+          const index = indexInList(existing, ref, id, details.readField);
+          return index < 0 ? existing : [...existing.slice(0, index), ...existing.slice(index + 1)];
+        }
         return existing;
       },
     },
@@ -285,6 +314,10 @@ export function filterListVariants(
     fields: {
       [fieldName](existing: unknown, { readField }: ModifierDetails) {
         if (!Array.isArray(existing)) return existing;
+        if (!drop && keys) {
+          const held = entryKeys(existing, readField);
+          if (![...keys].some((key) => held.has(key)) && ![...ids].some((id) => held.has(`#${id}`))) return existing;
+        }
         const kept = existing.filter((item) => {
           if (keys && isReference(item)) {
             if (keys.has(item.__ref)) return false;
@@ -309,6 +342,71 @@ export function inOneBroadcast(cache: AnyCache, writes: () => void): void {
 export function evictAndSweep(cache: AnyCache, ids: Iterable<string>): void {
   for (const id of ids) cache.evict({ id });
   cache.gc();
+}
+
+interface StoreLayer {
+  data?: Record<string, Rec | undefined>;
+  parent?: StoreLayer;
+}
+
+function storeLayers(cache: AnyCache): StoreLayer[] | null {
+  const layers: StoreLayer[] = [];
+  let layer = (cache as unknown as { optimisticData?: StoreLayer }).optimisticData;
+  while (layer) {
+    if (!layer.data || typeof layer.data !== 'object') return null;
+    layers.push(layer);
+    layer = layer.parent;
+  }
+  return layers.length ? layers : null;
+}
+
+export interface CachedRecords {
+  /** Every cached record (optimistic layer included) with its cache key. */
+  forEach(visit: (key: string, record: Rec) => void): void;
+  get(key: string): Rec | undefined;
+}
+
+/**
+ * Every cached record, for scans. Reads the record cache's own tables, newest layer first,
+ * because the public snapshot (`extract`) copies every record table on each call, which costs
+ * more than the scan itself on a large workspace; falls back to the snapshot if those tables are
+ * not where this version of the cache keeps them.
+ */
+export function cachedRecords(cache: AnyCache): CachedRecords {
+  const layers = storeLayers(cache);
+  if (!layers) {
+    const all = cache.extract(true) as Record<string, Rec | undefined>;
+    return {
+      forEach(visit) {
+        for (const key of Object.keys(all)) {
+          const record = all[key];
+          if (record && key !== '__META') visit(key, record);
+        }
+      },
+      get: (key) => all[key],
+    };
+  }
+  const get = (key: string): Rec | undefined => {
+    for (const layer of layers) if (Object.prototype.hasOwnProperty.call(layer.data, key)) return layer.data![key];
+    return undefined;
+  };
+  return {
+    forEach(visit) {
+      // Keys of the upper (optimistic) layers shadow the same keys below them.
+      const shadowed = new Set<string>();
+      for (let i = 0; i < layers.length; i += 1) {
+        const data = layers[i].data!;
+        const last = i === layers.length - 1;
+        for (const key in data) {
+          if (shadowed.has(key)) continue;
+          if (!last) shadowed.add(key);
+          const record = data[key];
+          if (record) visit(key, record);
+        }
+      }
+    },
+    get,
+  };
 }
 
 export function logHelperError(kind: string, error: unknown): void {

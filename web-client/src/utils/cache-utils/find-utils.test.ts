@@ -113,6 +113,29 @@ describe('findItemInCache', () => {
   });
 });
 
+describe('scans', () => {
+  it('see records of the optimistic layer, and a layer hides what it removed', () => {
+    const cache = newCache();
+    write(cache, GET_TASKS, 'getTasksNew', [task('t1'), task('t2', { parent: 't1' })], { project: 'p1' });
+    const fragment = gql`
+      fragment TestParent on Task {
+        id
+        parentTask { id }
+      }
+    `;
+    cache.recordOptimisticTransaction((c) => {
+      c.writeFragment({ id: 'Task:t3', fragment, data: { __typename: 'Task', id: 't3', parentTask: { __typename: 'Task', id: 't1' } } });
+      // A layer records a removal as the record with every field deleted.
+      c.modify({ id: 'Task:t2', fields: (_value, { DELETE }) => DELETE });
+    }, 'layer');
+    expect(buildSubtaskCountMap(cache)).toEqual({ t1: 1 });
+    expect(findSubtasksInCache<Rec>(cache, 't1').map((t) => t.id)).toEqual(['t3']);
+    cache.removeOptimistic('layer');
+    expect(buildSubtaskCountMap(cache)).toEqual({ t1: 1 });
+    expect(findSubtasksInCache<Rec>(cache, 't1').map((t) => t.id)).toEqual(['t2']);
+  });
+});
+
 describe('subtasks', () => {
   it('finds the subtasks of a parent and counts all parents in one scan', () => {
     const cache = newCache();
@@ -124,9 +147,7 @@ describe('subtasks', () => {
       { project: 'p1' },
     );
     expect(findSubtasksInCache<Rec>(cache, 't1').map((t) => t.id).sort()).toEqual(['t2', 't3']);
-    const extract = vi.spyOn(cache, 'extract');
     expect(buildSubtaskCountMap(cache)).toEqual({ t1: 2, t3: 1 });
-    expect(extract).toHaveBeenCalledTimes(1);
   });
 });
 

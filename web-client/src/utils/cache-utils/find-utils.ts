@@ -3,11 +3,13 @@ import { GET_WALL } from 'src/js/queries';
 import {
   cacheKey,
   cacheOf,
+  cachedRecords,
   idOf,
   isRecord,
   readStoredRecord,
   type AnyCache,
   type CacheSource,
+  type CachedRecords,
   type Rec,
 } from './cache-access';
 
@@ -38,11 +40,6 @@ interface Found {
   record: Rec;
 }
 
-/** A snapshot of every cached record, layer included; only for scans. */
-function snapshot(cache: AnyCache): Record<string, Rec | undefined> {
-  return cache.extract(true) as Record<string, Rec | undefined>;
-}
-
 function locate(cache: AnyCache, id: string, typename?: string): Found | null {
   const tried = new Set<string>();
   const attempt = (key: string | undefined): Found | null => {
@@ -61,13 +58,12 @@ function locate(cache: AnyCache, id: string, typename?: string): Found | null {
     }
   }
   // Linear in the number of cached records: the last resort.
-  const all = snapshot(cache);
-  for (const key of Object.keys(all)) {
-    if (typename && !key.includes(typename)) continue;
-    const record = all[key];
-    if (record && record.id === id) return { key, record: readStoredRecord(cache, key) ?? record };
-  }
-  return null;
+  let found: Found | null = null;
+  cachedRecords(cache).forEach((key, record) => {
+    if (found || (typename && !key.includes(typename))) return;
+    if (record.id === id) found = { key, record: readStoredRecord(cache, key) ?? record };
+  });
+  return found;
 }
 
 type Resolve = (ref: Reference) => Found | null;
@@ -177,19 +173,22 @@ export function findSprintInCache<T = Rec>(source: CacheSource, id: string | nul
   return tag?.isSprint ? (tag as T) : null;
 }
 
-function parentOf(record: Rec, all: Record<string, Rec | undefined>): string | undefined {
+const TASK_PREFIX = 'Task:';
+
+function parentOf(record: Rec, all: CachedRecords): string | undefined {
   const parent = record.parentTask;
-  if (isReference(parent)) return all[parent.__ref]?.id ?? idOf(parent);
+  if (isReference(parent)) {
+    const key = parent.__ref;
+    return key.startsWith(TASK_PREFIX) ? key.slice(TASK_PREFIX.length) : (all.get(key)?.id ?? idOf(parent));
+  }
   return idOf(parent);
 }
 
-function* liveTasks(all: Record<string, Rec | undefined>): Generator<[string, Rec]> {
-  for (const key of Object.keys(all)) {
-    if (!key.startsWith('Task:')) continue;
-    const record = all[key];
-    // Soft-deleted tasks are hidden from every list; they do not count as subtasks either.
-    if (record && !record.deletedAt) yield [key, record];
-  }
+/** Visits every cached task that is not soft-deleted (those are hidden from every list). */
+function forEachLiveTask(all: CachedRecords, visit: (key: string, record: Rec) => void): void {
+  all.forEach((key, record) => {
+    if (key.startsWith(TASK_PREFIX) && !record.deletedAt) visit(key, record);
+  });
 }
 
 /** The cached subtasks of a task, expanded. */
@@ -197,11 +196,11 @@ export function findSubtasksInCache<T = Rec>(source: CacheSource, parentId: stri
   try {
     if (!parentId) return [];
     const cache = cacheOf(source);
-    const all = snapshot(cache);
+    const all = cachedRecords(cache);
     const subtasks: T[] = [];
-    for (const [key, record] of liveTasks(all)) {
+    forEachLiveTask(all, (key, record) => {
       if (parentOf(record, all) === parentId) subtasks.push(expanded(cache, { key, record }) as T);
-    }
+    });
     return subtasks;
   } catch {
     return [];
@@ -212,11 +211,11 @@ export function findSubtasksInCache<T = Rec>(source: CacheSource, parentId: stri
 export function buildSubtaskCountMap(source: CacheSource): Record<string, number> {
   const counts: Record<string, number> = {};
   try {
-    const all = snapshot(cacheOf(source));
-    for (const [, record] of liveTasks(all)) {
+    const all = cachedRecords(cacheOf(source));
+    forEachLiveTask(all, (_key, record) => {
       const parent = parentOf(record, all);
       if (parent) counts[parent] = (counts[parent] ?? 0) + 1;
-    }
+    });
   } catch {
     // An unreadable cache counts no subtasks.
   }

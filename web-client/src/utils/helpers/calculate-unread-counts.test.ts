@@ -65,7 +65,7 @@ describe('calculateUnreadCounts', () => {
 
   it('hides soft-deleted spaces', () => {
     const cache = seeded();
-    write(cache, GET_PROJECTS, 'getProjects', [{ ...space('p1', { unread: 4 }), deletedAt: '2024-01-01T00:00:00.000Z' }]);
+    cache.modify({ id: 'Project:p1', fields: { deletedAt: () => '2024-01-01T00:00:00.000Z' } });
     expect(calculateUnreadCounts(cache)).toBe(29);
   });
 });
