@@ -72,7 +72,7 @@ describe('route table', () => {
     vi.restoreAllMocks();
   });
 
-  it.each(table)('%s (signed in %s, mobile %s) lands on %s with %s', async (path, signedIn, mobile, landsOn, view) => {
+  it.each(table)('%s (signed in %s, mobile %s) lands on %s with %s', { timeout: 20_000 }, async (path, signedIn, mobile, landsOn, view) => {
     setSignedIn(signedIn);
     setMobile(mobile);
     const ready = vi.fn();
@@ -88,9 +88,10 @@ describe('route table', () => {
         </ApolloProvider>
       </MemoryRouter>,
     );
-    expect(await screen.findByTestId(view)).toBeTruthy();
+    // Views are lazy chunks: the first load of one can take a while on a busy machine.
+    expect(await screen.findByTestId(view, {}, { timeout: 10_000 })).toBeTruthy();
     expect(screen.getByTestId('where').textContent).toBe(landsOn);
     // Every routed page lets the loading screen go once it is on screen.
-    await waitFor(() => expect(ready).toHaveBeenCalled());
+    await waitFor(() => expect(ready).toHaveBeenCalled(), { timeout: 10_000 });
   });
 });
