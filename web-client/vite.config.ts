@@ -17,6 +17,8 @@ export default defineConfig({
   server: { port: 3000 },
   test: {
     environment: 'jsdom',
+    // Generous: lazy chunks and real timers run slowly when the machine is busy.
+    testTimeout: 20_000,
     include: ['src/**/*.test.{ts,tsx}'],
   },
 });

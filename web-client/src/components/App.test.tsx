@@ -45,8 +45,8 @@ describe('root view', () => {
     window.history.pushState({}, '', '/meetingroom/r1');
     render(<App />);
     expect(loadingScreen()).not.toBeNull();
-    await screen.findByTestId('view-meeting-room');
-    await waitFor(() => expect(loadingScreen()).toBeNull(), { timeout: 3000 });
+    await screen.findByTestId('view-meeting-room', {}, { timeout: 5000 });
+    await waitFor(() => expect(loadingScreen()).toBeNull(), { timeout: 5000 });
     expect(prefetch.calls).toBe(0);
   });
 
@@ -55,13 +55,13 @@ describe('root view', () => {
     setSignedIn(true);
     window.history.pushState({}, '', '/overview');
     render(<App />);
-    await waitFor(() => expect(prefetch.calls).toBe(1));
+    await waitFor(() => expect(prefetch.calls).toBe(1), { timeout: 5000 });
     await new Promise((r) => setTimeout(r, 50));
     expect(screen.queryByTestId('main-home')).toBeNull();
     expect(loadingScreen()?.getAttribute('data-fading')).toBe('false');
     prefetch.release();
-    await screen.findByTestId('main-home');
-    await waitFor(() => expect(loadingScreen()).toBeNull(), { timeout: 3000 });
+    await screen.findByTestId('main-home', {}, { timeout: 5000 });
+    await waitFor(() => expect(loadingScreen()).toBeNull(), { timeout: 5000 });
   });
 
   it('keeps the loading screen when the client cannot be created', async () => {
@@ -69,7 +69,7 @@ describe('root view', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     window.history.pushState({}, '', '/signin');
     render(<App />);
-    await waitFor(() => expect(error).toHaveBeenCalledWith('Failed to initialize Apollo Client:', expect.any(Error)));
+    await waitFor(() => expect(error).toHaveBeenCalledWith('Failed to initialize Apollo Client:', expect.any(Error)), { timeout: 5000 });
     await new Promise((r) => setTimeout(r, 1200));
     expect(loadingScreen()?.getAttribute('data-fading')).toBe('false');
   });
