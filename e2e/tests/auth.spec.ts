@@ -111,7 +111,7 @@ test('a forgotten password is replaced through the mailed link, whose token leav
   await page.goto(`${webUrl()}/signup/forgot`);
   await page.getByLabel('Email').fill(email);
   await page.getByLabel('Email').press('Enter');
-  await expect(page.getByRole('status')).toHaveText(`A reset link was sent to ${email}.`);
+  await expect(page.getByRole('status').filter({ hasText: 'reset link' })).toHaveText(`A reset link was sent to ${email}.`);
 
   const link = await fromMail(email, /(http\S+\/signup\/recover\?\S+)/);
   await page.goto(link);
