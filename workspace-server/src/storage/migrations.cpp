@@ -101,6 +101,124 @@ constexpr std::array kMigrations{
             created_at TEXT NOT NULL
         );
     )sql"},
+    // Spaces, their boards and tasks. Later migrations of these domains add
+    // columns rather than edit this one.
+    Migration{3, R"sql(
+        CREATE TABLE projects (
+            id TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            name TEXT NOT NULL,
+            description TEXT,
+            logo TEXT,
+            color TEXT,
+            key TEXT,
+            is_personal INTEGER NOT NULL DEFAULT 0,
+            -- NULL for a working space, 'template' for a space kept by a template.
+            type TEXT,
+            author_id TEXT REFERENCES users(id),
+            -- Last task code handed out; bumped inside the inserting transaction.
+            last_code INTEGER NOT NULL DEFAULT 0,
+            created_at TEXT NOT NULL,
+            updated_at TEXT NOT NULL,
+            deleted_at TEXT
+        );
+        CREATE INDEX projects_team ON projects(team_id) WHERE deleted_at IS NULL;
+        -- Sidebar position and chat read marks are per member, so one user's
+        -- drag never reorders another user's sidebar.
+        CREATE TABLE project_members (
+            project_id TEXT NOT NULL REFERENCES projects(id),
+            user_id TEXT NOT NULL REFERENCES users(id),
+            position REAL NOT NULL DEFAULT 0,
+            is_auth INTEGER NOT NULL DEFAULT 1,
+            chat_seen_at TEXT,
+            joined_at TEXT NOT NULL,
+            PRIMARY KEY (project_id, user_id)
+        );
+        CREATE INDEX project_members_user ON project_members(user_id);
+        CREATE TABLE states (
+            id TEXT PRIMARY KEY,
+            project_id TEXT NOT NULL REFERENCES projects(id),
+            value TEXT NOT NULL,
+            position INTEGER NOT NULL,
+            icon INTEGER,
+            deleted_at TEXT
+        );
+        CREATE INDEX states_project ON states(project_id, position);
+        -- Tags and lists (is_sprint = 1) of a space.
+        CREATE TABLE tags (
+            id TEXT PRIMARY KEY,
+            project_id TEXT NOT NULL REFERENCES projects(id),
+            name TEXT NOT NULL,
+            color TEXT,
+            is_sprint INTEGER NOT NULL DEFAULT 0,
+            created_at TEXT NOT NULL,
+            deleted_at TEXT
+        );
+        CREATE INDEX tags_project ON tags(project_id);
+        CREATE TABLE tasks (
+            id TEXT PRIMARY KEY,
+            project_id TEXT NOT NULL REFERENCES projects(id),
+            id_code TEXT,
+            name TEXT NOT NULL DEFAULT '',
+            letter TEXT,
+            description TEXT,
+            yjs_state BLOB,
+            preview TEXT,
+            color TEXT,
+            logo TEXT,
+            cover TEXT,
+            state_id TEXT REFERENCES states(id),
+            sprint_id TEXT REFERENCES tags(id),
+            author_id TEXT REFERENCES users(id),
+            priority INTEGER,
+            deadline TEXT,
+            length_minutes INTEGER,
+            length_hours INTEGER,
+            length_days INTEGER,
+            length_weeks INTEGER,
+            position_section REAL,
+            position_duedate REAL,
+            position_asignee REAL,
+            user_position REAL,
+            parent_id TEXT REFERENCES tasks(id),
+            recurrent_frequency TEXT,
+            recurrent_amount INTEGER,
+            completed_at TEXT,
+            is_template INTEGER NOT NULL DEFAULT 0,
+            created_at TEXT NOT NULL,
+            updated_at TEXT NOT NULL,
+            deleted_at TEXT
+        );
+        CREATE INDEX tasks_project ON tasks(project_id, state_id, position_section) WHERE deleted_at IS NULL;
+        CREATE INDEX tasks_parent ON tasks(parent_id) WHERE parent_id IS NOT NULL;
+        CREATE TABLE task_assignees (
+            task_id TEXT NOT NULL REFERENCES tasks(id),
+            user_id TEXT NOT NULL REFERENCES users(id),
+            PRIMARY KEY (task_id, user_id)
+        );
+        CREATE INDEX task_assignees_user ON task_assignees(user_id);
+        CREATE TABLE task_followers (
+            task_id TEXT NOT NULL REFERENCES tasks(id),
+            user_id TEXT NOT NULL REFERENCES users(id),
+            PRIMARY KEY (task_id, user_id)
+        );
+        CREATE TABLE task_tags (
+            task_id TEXT NOT NULL REFERENCES tasks(id),
+            tag_id TEXT NOT NULL REFERENCES tags(id),
+            PRIMARY KEY (task_id, tag_id)
+        );
+        CREATE INDEX task_tags_tag ON task_tags(tag_id);
+        CREATE TABLE time_entries (
+            id TEXT PRIMARY KEY,
+            task_id TEXT NOT NULL REFERENCES tasks(id),
+            user_id TEXT NOT NULL REFERENCES users(id),
+            duration INTEGER NOT NULL,
+            start_time TEXT NOT NULL,
+            description TEXT,
+            created_at TEXT NOT NULL
+        );
+        CREATE INDEX time_entries_task ON time_entries(task_id);
+    )sql"},
 };
 
 }  // namespace

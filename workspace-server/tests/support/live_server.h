@@ -1,0 +1,185 @@
+#pragma once
+// Test support: the workspace server running for real on loopback, and a browser's cookie jar.
+#include <gtest/gtest.h>
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "accounts/access_token.h"
+#include "accounts/cookies.h"
+#include "app/secrets.h"
+#include "app/server.h"
+#include "app/workspace.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+using tcp = asio::ip::tcp;
+using nlohmann::json;
+
+namespace qv::testing {
+
+// The browser's side: cookies as the server set them.
+struct Browser {
+    std::map<std::string, std::string> cookies;
+    std::map<std::string, std::string> attributes;  // the Set-Cookie line last seen per name
+
+    [[nodiscard]] std::string header() const {
+        std::string out;
+        for (const auto& [name, value] : cookies) out += (out.empty() ? "" : "; ") + name + "=" + value;
+        return out;
+    }
+    void take(const std::string& set_cookie) {
+        auto eq = set_cookie.find('=');
+        auto semi = set_cookie.find(';');
+        std::string name = set_cookie.substr(0, eq);
+        attributes[name] = set_cookie;
+        if (set_cookie.find("Max-Age=0") != std::string::npos) {
+            cookies.erase(name);
+        } else {
+            cookies[name] = set_cookie.substr(eq + 1, semi - eq - 1);
+        }
+    }
+    [[nodiscard]] json user() const {
+        auto it = cookies.find("user");
+        return it == cookies.end() ? json() : json::parse(qv::accounts::uri_decode(it->second));
+    }
+};
+
+struct Answer {
+    json body;
+    std::vector<std::string> set_cookies;
+    [[nodiscard]] std::string error() const {
+        return body.contains("errors") ? body["errors"][0]["message"].get<std::string>() : std::string();
+    }
+};
+
+// A real server on loopback ports over a fresh data folder, with helpers that speak to it as
+// browsers do. Each test gets its own folder and server; the server runs on one thread.
+class LiveServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("qv-live-" + qv::app::random_hex(6));
+        std::filesystem::create_directories(dir_);
+        qv::Settings settings;
+        settings.web_port = 0;
+        settings.api_port = 0;
+        settings.storage_port = 0;
+        settings.data_dir = dir_;
+        settings.public_web_url = "http://localhost:8080";
+        auto store = qv::storage::Store::open(dir_ / "workspace.sqlite3");
+        ASSERT_TRUE(store) << store.error();
+        store_ = *store;
+        auto workspace = qv::app::build_workspace(settings, store_, key_);
+        ASSERT_TRUE(workspace) << workspace.error();
+        workspace_ = std::move(workspace.value());
+        server_ = std::make_unique<qv::app::Server>(settings, workspace_.backends());
+        auto ports = server_->start();
+        ASSERT_TRUE(ports) << ports.error();
+        port_ = ports->api;
+        thread_ = std::thread([this] { server_->run(); });
+    }
+    void TearDown() override {
+        if (server_) {
+            server_->request_stop();
+            thread_.join();
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    Answer gql(Browser* browser, const std::string& query, const json& variables = json::object()) {
+        beast::tcp_stream stream(ioc_);
+        stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
+        bhttp::request<bhttp::string_body> req{bhttp::verb::post, "/", 11};
+        req.set(bhttp::field::host, "localhost");
+        req.set(bhttp::field::content_type, "application/json");
+        if (browser && !browser->cookies.empty()) req.set(bhttp::field::cookie, browser->header());
+        req.body() = json{{"query", query}, {"variables", variables}}.dump();
+        req.prepare_payload();
+        bhttp::write(stream, req);
+        beast::flat_buffer buffer;
+        bhttp::response<bhttp::string_body> res;
+        bhttp::read(stream, buffer, res);
+        Answer answer{json::parse(res.body()), {}};
+        auto range = res.equal_range(bhttp::field::set_cookie);
+        for (auto it = range.first; it != range.second; ++it) {
+            answer.set_cookies.emplace_back(it->value());
+            if (browser) browser->take(std::string(it->value()));
+        }
+        return answer;
+    }
+
+    // The last mail sent to `to`, as stored in the outbox.
+    std::string last_mail(const std::string& to) {
+        auto db = store_->connection();
+        auto q = (*db)->prepare("SELECT body FROM outbox WHERE recipient = ?1 ORDER BY rowid DESC LIMIT 1");
+        q->bind(1, to);
+        return q->step() ? q->text(0) : std::string();
+    }
+    // The run of token characters (letters, digits, "-" and "_") after `prefix` in `text`.
+    static std::string find(const std::string& text, const std::string& prefix) {
+        auto at = text.find(prefix);
+        if (at == std::string::npos) return {};
+        std::string out;
+        for (auto i = at + prefix.size(); i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 ||
+                                                             text[i] == '-' || text[i] == '_'); ++i) {
+            out.push_back(text[i]);
+        }
+        return out;
+    }
+
+    Answer sign_up(const std::string& email, const std::string& password = "correct horse") {
+        return gql(nullptr, "mutation S($e:String,$p:String){setUserBasic(firstname:\"Ada\",lastname:\"L\",email:$e,password:$p){token user{id email}}}",
+                   {{"e", email}, {"p", password}});
+    }
+    // A signed-up, verified and signed-in person.
+    Browser person(const std::string& email) {
+        EXPECT_EQ(sign_up(email).error(), "");
+        Browser browser;
+        auto code = find(last_mail(email), "code is ");
+        auto verified = gql(&browser, "query V($e:String!,$c:String!){verifyAccountCode(email:$e,code:$c){token user{id}}}",
+                            {{"e", email}, {"c", code}});
+        EXPECT_EQ(verified.error(), "") << email;
+        return browser;
+    }
+    std::string team_of(Browser& b) { return b.user()["teamId"].get<std::string>(); }
+    std::string id_of(Browser& b) { return b.user()["id"].get<std::string>(); }
+
+    std::unique_ptr<websocket::stream<tcp::socket>> socket(const json& payload) {
+        auto ws = std::make_unique<websocket::stream<tcp::socket>>(ioc_);
+        ws->next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
+        ws->set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
+            req.set(bhttp::field::sec_websocket_protocol, "graphql-transport-ws");
+        }));
+        ws->handshake("localhost", "/");
+        ws->write(asio::buffer(json{{"type", "connection_init"}, {"payload", payload}}.dump()));
+        return ws;
+    }
+    static std::string read(websocket::stream<tcp::socket>& ws, beast::error_code& ec) {
+        beast::flat_buffer buffer;
+        ws.read(buffer, ec);
+        return beast::buffers_to_string(buffer.data());
+    }
+    static json signed_in_payload(Browser& b) {
+        return {{"authorization", "Bearer " + b.cookies["ws-access-token"]}, {"user", b.cookies["user"]}};
+    }
+
+    std::string key_ = qv::app::random_hex(32);
+    std::filesystem::path dir_;
+    std::shared_ptr<qv::storage::Store> store_;
+    qv::app::Workspace workspace_;
+    std::unique_ptr<qv::app::Server> server_;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+    asio::io_context ioc_;
+};
+
+}  // namespace qv::testing
