@@ -57,6 +57,8 @@ function stopChild(child: ChildProcess): Promise<void> {
   });
 }
 
+// QV_SERVER_BINARY, QV_WEB_ROOT and QV_COLLAB_ENTRY point a run at other builds than the
+// default ones, so several working builds can be tested side by side.
 export async function startServers(): Promise<RunningServers> {
   const dataDir = mkdtempSync(path.join(tmpdir(), 'qv-e2e-'));
   const [web, api, storage, collab] = await Promise.all([freePort(), freePort(), freePort(), freePort()]);
@@ -73,14 +75,18 @@ export async function startServers(): Promise<RunningServers> {
       '--web-port', String(web), '--api-port', String(api), '--storage-port', String(storage),
       '--public-web-url', webUrl, '--public-api-url', apiUrl, '--public-collab-url', collabUrl,
       '--public-storage-url', storageUrl, '--data-dir', dataDir,
-      '--web-root', path.join(repoRoot, 'web-client', 'dist'), '--log-level', 'warn',
+      '--web-root', process.env.QV_WEB_ROOT ?? path.join(repoRoot, 'web-client', 'dist'), '--log-level', 'warn',
     ],
     { stdio: ['ignore', 'inherit', 'inherit'] },
   );
-  const collabServer = spawn(process.execPath, [path.join(repoRoot, 'collab-server', 'dist', 'index.js')], {
+  const collabServer = spawn(
+    process.execPath,
+    [process.env.QV_COLLAB_ENTRY ?? path.join(repoRoot, 'collab-server', 'dist', 'index.js')],
+    {
     env: { ...process.env, QV_COLLAB_PORT: String(collab), QV_DATA_DIR: dataDir },
     stdio: ['ignore', 'ignore', 'inherit'],
-  });
+    },
+  );
 
   const stop = async () => {
     await Promise.all([stopChild(server), stopChild(collabServer)]);
