@@ -1,0 +1,166 @@
+// @vitest-environment node
+import type { AddressInfo } from 'node:net';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import * as decoding from 'lib0/decoding';
+import * as encoding from 'lib0/encoding';
+import * as syncProtocol from 'y-protocols/sync';
+import * as authProtocol from 'y-protocols/auth';
+import { WebSocket as NodeWebSocket, WebSocketServer, type WebSocket as ServerSocket } from 'ws';
+import * as Y from 'yjs';
+import {
+  collaborationEndpoint,
+  connectRoom,
+  isEncodedStateEmpty,
+  readAccessToken,
+  redactAddress,
+} from './use-yjs-provider-connect';
+
+/** A tiny sync server: answers SyncStep1 from its own document and records every upgrade. */
+async function startRoomServer(seed?: (doc: Y.Doc) => void) {
+  const doc = new Y.Doc();
+  seed?.(doc);
+  const upgrades: { path: string; token: string | null }[] = [];
+  const sockets: ServerSocket[] = [];
+  const server = new WebSocketServer({ port: 0, host: '127.0.0.1' });
+  server.on('connection', (socket, req) => {
+    const url = new URL(req.url ?? '/', 'http://x');
+    upgrades.push({ path: url.pathname, token: url.searchParams.get('token') });
+    sockets.push(socket);
+    socket.on('message', (data: Buffer) => {
+      const decoder = decoding.createDecoder(new Uint8Array(data));
+      if (decoding.readVarUint(decoder) !== 0) return;
+      const encoder = encoding.createEncoder();
+      encoding.writeVarUint(encoder, 0);
+      syncProtocol.readSyncMessage(decoder, encoder, doc, null);
+      if (encoding.length(encoder) > 1) socket.send(encoding.toUint8Array(encoder));
+    });
+  });
+  await new Promise<void>((resolve) => server.once('listening', () => resolve()));
+  const { port } = server.address() as AddressInfo;
+  return {
+    endpoint: `ws://127.0.0.1:${port}/collaboration`,
+    upgrades,
+    sockets,
+    deny(socket: ServerSocket, reason: string) {
+      const encoder = encoding.createEncoder();
+      encoding.writeVarUint(encoder, 2);
+      authProtocol.writePermissionDenied(encoder, reason);
+      socket.send(encoding.toUint8Array(encoder));
+    },
+    close: () =>
+      new Promise<void>((resolve) => {
+        for (const client of server.clients) client.terminate();
+        server.close(() => resolve());
+      }),
+  };
+}
+
+const opened: { destroy(): void }[] = [];
+afterEach(() => {
+  for (const p of opened.splice(0)) p.destroy();
+  vi.restoreAllMocks();
+});
+
+function waitFor(check: () => boolean, what: string): Promise<void> {
+  return vi.waitFor(() => {
+    if (!check()) throw new Error(`still waiting for ${what}`);
+  }, { timeout: 10_000, interval: 20 });
+}
+
+describe('connecting to a room', () => {
+  it('puts the room in the path and the token in the query', async () => {
+    const server = await startRoomServer();
+    const result = connectRoom('task42', {
+      endpoint: server.endpoint,
+      readToken: () => 'tok-1',
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    });
+    expect(result.ok).toBe(true);
+    if (!result.ok) return;
+    opened.push(result.provider);
+    await waitFor(() => result.provider.synced, 'first sync');
+    expect(server.upgrades).toEqual([{ path: '/collaboration/task42', token: 'tok-1' }]);
+    await server.close();
+  });
+
+  it('reads the token again before reconnecting, so a refreshed session is used', async () => {
+    const server = await startRoomServer();
+    let token = 'old-token';
+    const result = connectRoom('doc1', {
+      endpoint: server.endpoint,
+      readToken: () => token,
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    });
+    if (!result.ok) throw new Error('no connection');
+    opened.push(result.provider);
+    await waitFor(() => result.provider.synced, 'first sync');
+
+    token = 'refreshed-token';
+    server.sockets[0].close();
+    await waitFor(() => server.upgrades.length === 2 && result.provider.synced, 'reconnection');
+    expect(server.upgrades.map((u) => u.token)).toEqual(['old-token', 'refreshed-token']);
+    await server.close();
+  });
+
+  it('fails at once without a token, saying why', () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    expect(connectRoom('doc1', { readToken: () => null })).toEqual({ ok: false, reason: 'no-token' });
+    expect(error).toHaveBeenCalledWith('No authentication token found for Yjs connection');
+  });
+
+  it('never logs the token when the server denies the room', async () => {
+    const server = await startRoomServer();
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const result = connectRoom('doc1', {
+      endpoint: server.endpoint,
+      readToken: () => 'secret-token-value',
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    });
+    if (!result.ok) throw new Error('no connection');
+    opened.push(result.provider);
+    await waitFor(() => server.sockets.length === 1, 'connection');
+    server.deny(server.sockets[0], 'not a member');
+    await waitFor(() => warn.mock.calls.length > 0, 'a warning');
+    const logged = warn.mock.calls.flat().join(' ');
+    expect(logged).toContain('not a member');
+    expect(logged).not.toContain('secret-token-value');
+    await server.close();
+  });
+
+  it('tells a stored room from an empty one after the first sync', async () => {
+    const server = await startRoomServer((doc) => doc.getXmlFragment('document-store').insert(0, [new Y.XmlText('x')]));
+    const result = connectRoom('doc1', {
+      endpoint: server.endpoint,
+      readToken: () => 't',
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    });
+    if (!result.ok) throw new Error('no connection');
+    opened.push(result.provider);
+    expect(isEncodedStateEmpty(result.doc)).toBe(true);
+    await waitFor(() => result.provider.synced, 'first sync');
+    expect(isEncodedStateEmpty(result.doc)).toBe(false);
+    await server.close();
+  });
+});
+
+describe('addresses and cookies', () => {
+  it.each([
+    ['ws://h:1/collaboration/r?token=abc', 'ws://h:1/collaboration/r?…'],
+    ['ws://h:1/collaboration/r', 'ws://h:1/collaboration/r'],
+    ['ws://h/x#token=abc', 'ws://h/x?…'],
+  ])('redacts %s', (address, shown) => expect(redactAddress(address)).toBe(shown));
+
+  it('builds the endpoint from the collaboration address setting', () => {
+    expect(collaborationEndpoint('wss://collab.example/')).toBe('wss://collab.example/collaboration');
+  });
+
+  it.each([
+    ['user=1; ws-access-token=a%2Bb', 'a+b'],
+    ['ws-access-token=', null],
+    ['other=1', null],
+  ])('reads the access token cookie from %s', (cookies, token) => expect(readAccessToken(cookies)).toBe(token));
+});

@@ -1,0 +1,89 @@
+import * as authProtocol from 'y-protocols/auth';
+import { messageAuth, WebsocketProvider } from 'y-websocket';
+import * as Y from 'yjs';
+import { getCookie } from 'src/utils/helpers/get-cookie';
+import { config } from 'src/utils/startup/config';
+
+// Connection to one collaboration room: a fresh shared document, a y-websocket provider on
+// `<collaboration address>/collaboration/<room>?token=<access token>`, and the two things the
+// stock provider gets wrong for us: a stale token on reconnection and the token in its logs.
+
+export const ACCESS_TOKEN_COOKIE = 'ws-access-token';
+/** A room that has not answered its first synchronisation by then counts as failed. */
+export const COLLAB_LOAD_TIMEOUT_MS = 10_000;
+/** The ceiling of the provider's reconnection back-off (200, 400, 800, 1600, then 2500 ms). */
+export const COLLAB_MAX_BACKOFF_MS = 2500;
+
+export function collaborationEndpoint(base: string = config.collabUrl): string {
+  return `${base.replace(/\/+$/, '')}/collaboration`;
+}
+
+export function readAccessToken(cookies?: string): string | null {
+  const raw = getCookie(ACCESS_TOKEN_COOKIE, cookies);
+  if (!raw) return null;
+  try {
+    return decodeURIComponent(raw);
+  } catch {
+    return raw;
+  }
+}
+
+/** An address as it may appear in a log line: the query (which carries the token) is cut off. */
+export function redactAddress(address: string): string {
+  const cut = address.search(/[?#]/);
+  return cut < 0 ? address : `${address.slice(0, cut)}?…`;
+}
+
+/** Whether an encoded document state holds nothing (an empty update is 2 bytes). */
+export function isEncodedStateEmpty(doc: Y.Doc): boolean {
+  try {
+    return Y.encodeStateAsUpdate(doc).byteLength <= 2;
+  } catch {
+    return true;
+  }
+}
+
+export interface ConnectOptions {
+  endpoint?: string;
+  /** Read before the first connection and again before every reconnection attempt. */
+  readToken?: () => string | null;
+  WebSocketImpl?: typeof WebSocket;
+  /** Cross-tab sharing through BroadcastChannel (off in tests that count connections). */
+  disableBc?: boolean;
+}
+
+export type ConnectResult =
+  | { ok: true; doc: Y.Doc; provider: WebsocketProvider }
+  | { ok: false; reason: 'no-token' };
+
+/**
+ * Opens a room. The token is re-read whenever a connection closes, before the provider's
+ * back-off timer fires, so an editor outlives a session refresh instead of retrying forever
+ * with a token the server no longer accepts.
+ */
+export function connectRoom(room: string, options: ConnectOptions = {}): ConnectResult {
+  const readToken = options.readToken ?? (() => readAccessToken());
+  const token = readToken();
+  if (!token) {
+    console.error('No authentication token found for Yjs connection');
+    return { ok: false, reason: 'no-token' };
+  }
+  const doc = new Y.Doc();
+  const provider = new WebsocketProvider(options.endpoint ?? collaborationEndpoint(), room, doc, {
+    params: { token },
+    maxBackoffTime: COLLAB_MAX_BACKOFF_MS,
+    disableBc: options.disableBc ?? false,
+    ...(options.WebSocketImpl ? { WebSocketPolyfill: options.WebSocketImpl } : {}),
+  });
+  // The stock handler prints the whole address, token included.
+  provider.messageHandlers[messageAuth] = (_encoder, decoder, p) => {
+    authProtocol.readAuthMessage(decoder, p.doc, (_doc, reason) =>
+      console.warn(`Permission denied to access ${redactAddress(p.url)}: ${reason}`),
+    );
+  };
+  provider.on('connection-close', () => {
+    const fresh = readToken();
+    if (fresh && fresh !== provider.params.token) provider.params = { ...provider.params, token: fresh };
+  });
+  return { ok: true, doc, provider };
+}
