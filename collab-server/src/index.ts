@@ -1,17 +1,22 @@
 // quorvane-collab-server: shared editing of documents and task descriptions.
-import { readSettings } from './settings.js';
+import { errorText, log } from './log.js';
 import { startCollabServer } from './server.js';
+import { readSettings } from './settings.js';
 
 const settings = readSettings();
-const server = await startCollabServer(settings.host, settings.port);
-console.log(JSON.stringify({ level: 'info', event: 'collab.ready', port: server.port }));
+const server = await startCollabServer(settings);
+log('info', 'collab.ready', { port: server.port });
 
 let stopping = false;
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {
   process.on(signal, () => {
     if (stopping) return;
     stopping = true;
-    console.log(JSON.stringify({ level: 'info', event: 'collab.stopping', signal }));
-    void server.close().then(() => process.exit(0));
+    log('info', 'collab.stopping', { signal });
+    // Changes already applied are stored before the process ends.
+    server
+      .close()
+      .catch((error: unknown) => log('error', 'collab.stop_failed', { error: errorText(error) }))
+      .finally(() => process.exit(0));
   });
 }

@@ -3,8 +3,15 @@ import type { AddressInfo } from 'node:net';
 import type { Duplex } from 'node:stream';
 import { WebSocketServer, type WebSocket } from 'ws';
 
+import { errorText, log } from './log.js';
+import type { Room } from './room.js';
+import { Rooms } from './rooms.js';
+import type { CollabSettings } from './settings.js';
+import { WorkspaceApi, type Access } from './workspace-api.js';
+
 export interface CollabServer {
   port: number;
+  rooms: Rooms;
   close(): Promise<void>;
 }
 
@@ -18,13 +25,37 @@ export function roomOf(url: string | undefined): string | null {
   return match ? match[1] : null;
 }
 
+export function tokenOf(url: string | undefined): string | null {
+  if (!url) return null;
+  const query = url.indexOf('?');
+  if (query < 0) return null;
+  return new URLSearchParams(url.slice(query + 1)).get('token') || null;
+}
+
+const REFUSALS: Record<Exclude<Access, 'granted'>, [number, string]> = {
+  unauthenticated: [401, 'Unauthorized'],
+  forbidden: [403, 'Forbidden'],
+  not_found: [404, 'Not Found'],
+};
+
 function refuse(socket: Duplex, status: number, text: string): void {
   // Refused at the upgrade, never accepted and then closed: a client retries a closed socket
-  // at once, but gives up on a refused one.
+  // at once, but backs off from a refused one.
+  if (socket.destroyed) return;
   socket.end(`HTTP/1.1 ${status} ${text}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
 }
 
-export async function startCollabServer(host: string, port: number): Promise<CollabServer> {
+export type ServerSettings = Pick<
+  CollabSettings,
+  'host' | 'port' | 'dataDir' | 'apiUrl' | 'maxMessageBytes' | 'compactEvery' | 'derivedDelayMs' | 'derivedMaxDelayMs'
+>;
+
+// How often silent connections are checked; one that missed a whole period is dropped.
+const LIVENESS_MS = 30_000;
+
+export async function startCollabServer(settings: ServerSettings): Promise<CollabServer> {
+  const api = new WorkspaceApi(settings.apiUrl, settings.dataDir);
+  const rooms = new Rooms(api, settings);
   const http: Server = createServer((req, res) => {
     if (req.url === '/healthz') {
       res.writeHead(200, { 'content-type': 'application/json' }).end('{"status":"ok"}');
@@ -32,34 +63,68 @@ export async function startCollabServer(host: string, port: number): Promise<Col
     }
     res.writeHead(404, { 'content-type': 'application/json' }).end('{"error":"not found"}');
   });
-  const sockets = new WebSocketServer({ noServer: true, maxPayload: 16 * 1024 * 1024 });
+  const sockets = new WebSocketServer({ noServer: true, maxPayload: settings.maxMessageBytes });
+  const alive = new WeakSet<WebSocket>();
+  const liveness = setInterval(() => {
+    for (const ws of sockets.clients) {
+      if (!alive.has(ws)) {
+        ws.terminate();
+        continue;
+      }
+      alive.delete(ws);
+      ws.ping();
+    }
+  }, LIVENESS_MS);
 
-  http.on('upgrade', (req: IncomingMessage, socket: Duplex, head: Buffer) => {
-    const room = roomOf(req.url);
-    if (room === null) {
-      refuse(socket, 404, 'Not Found');
+  async function admit(req: IncomingMessage, socket: Duplex, head: Buffer): Promise<void> {
+    const name = roomOf(req.url);
+    if (name === null) return refuse(socket, 404, 'Not Found');
+    const token = tokenOf(req.url);
+    if (token === null) return refuse(socket, 401, 'Unauthorized');
+    let room: Room;
+    try {
+      const grant = await api.authorize(token, name);
+      if (grant.access !== 'granted') return refuse(socket, ...REFUSALS[grant.access]);
+      // The stored state is loaded before the upgrade completes, so the first answer a
+      // client gets already holds it.
+      room = grant.kind === 'task' || grant.kind === 'doc' ? await rooms.acquire(name, grant.kind) : rooms.temp();
+    } catch (error) {
+      log('warn', 'collab.upgrade_failed', { room: name, error: errorText(error) });
+      return refuse(socket, 503, 'Service Unavailable');
+    }
+    if (socket.destroyed) {
+      if (room.persisted) room.release();
       return;
     }
     sockets.handleUpgrade(req, socket, head, (ws: WebSocket) => {
-      sockets.emit('connection', ws, req, room);
+      alive.add(ws);
+      ws.on('pong', () => alive.add(ws));
+      room.join(ws);
+      if (room.persisted) room.release();
     });
+  }
+
+  http.on('upgrade', (req: IncomingMessage, socket: Duplex, head: Buffer) => {
+    socket.on('error', () => socket.destroy());
+    void admit(req, socket, head);
   });
 
   await new Promise<void>((resolve, reject) => {
     http.once('error', reject);
-    http.listen(port, host, () => resolve());
+    http.listen(settings.port, settings.host, () => resolve());
   });
 
   return {
     port: (http.address() as AddressInfo).port,
-    close: () =>
-      new Promise<void>((resolve) => {
-        for (const client of sockets.clients) {
-          client.close(1001, 'server shutting down');
-        }
-        sockets.close();
-        http.close(() => resolve());
-        http.closeAllConnections();
-      }),
+    rooms,
+    close: async () => {
+      clearInterval(liveness);
+      const closed = new Promise<void>((resolve) => http.close(() => resolve()));
+      await rooms.shutdown();
+      for (const client of sockets.clients) client.close(1001, 'server shutting down');
+      sockets.close();
+      http.closeAllConnections();
+      await closed;
+    },
   };
 }
