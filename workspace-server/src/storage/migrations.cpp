@@ -219,6 +219,43 @@ constexpr std::array kMigrations{
         );
         CREATE INDEX time_entries_task ON time_entries(task_id);
     )sql"},
+    // Documents (until their own domain adds columns) and the stored state of collaboration
+    // rooms: an append-only log of Yjs updates per room, folded now and then into one snapshot.
+    Migration{6, R"sql(
+        CREATE TABLE docs (
+            id TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            project_id TEXT REFERENCES projects(id),
+            folder_id TEXT,
+            task_id TEXT REFERENCES tasks(id),
+            author_id TEXT REFERENCES users(id),
+            title TEXT NOT NULL DEFAULT '',
+            emoji TEXT,
+            cover TEXT,
+            shared INTEGER NOT NULL DEFAULT 0,
+            -- Block JSON (or plain text until the room first opens), derived from the room.
+            description TEXT,
+            preview TEXT,
+            created_at TEXT NOT NULL,
+            updated_at TEXT NOT NULL,
+            deleted_at TEXT
+        );
+        CREATE INDEX docs_team ON docs(team_id, project_id) WHERE deleted_at IS NULL;
+        CREATE TABLE collab_snapshots (
+            room TEXT PRIMARY KEY,
+            state BLOB NOT NULL,
+            -- The last logged update folded into this state.
+            through_seq INTEGER NOT NULL,
+            updated_at TEXT NOT NULL
+        );
+        CREATE TABLE collab_updates (
+            seq INTEGER PRIMARY KEY AUTOINCREMENT,
+            room TEXT NOT NULL,
+            update_data BLOB NOT NULL,
+            created_at TEXT NOT NULL
+        );
+        CREATE INDEX collab_updates_room ON collab_updates(room, seq);
+    )sql"},
 };
 
 }  // namespace
