@@ -100,6 +100,8 @@ export class Room {
       if (seedState === null) return;
       if (await this.api.seed(this.name, seedState)) {
         this.applyStored(seedState, 'seed');
+        // The record's description becomes block JSON and gets its preview.
+        this.scheduleDerived();
         return;
       }
       // Someone stored state meanwhile: load that instead.
@@ -302,6 +304,11 @@ export class Room {
     for (const ws of this.connections) ws.close(CLOSE_GOING_AWAY, 'server shutting down');
     this.connections.clear();
     await this.unload();
+  }
+
+  // Drops a room that never opened (its load failed).
+  discard(): void {
+    this.close();
   }
 
   private close(): void {

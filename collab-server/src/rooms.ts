@@ -45,14 +45,18 @@ export class Rooms {
       await room.compactIfDue();
     } catch (error) {
       if (this.open.get(name) === entry()) this.open.delete(name);
+      room.discard();
       throw error;
     }
     entry().room = room;
     return room;
   }
 
+  // A private room, held like acquire()'s.
   temp(): Room {
-    return new Room('temp', 'temp', this.api, this.options);
+    const room = new Room('temp', 'temp', this.api, this.options);
+    room.hold();
+    return room;
   }
 
   get count(): number {

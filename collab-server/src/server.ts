@@ -93,14 +93,20 @@ export async function startCollabServer(settings: ServerSettings): Promise<Colla
       return refuse(socket, 503, 'Service Unavailable');
     }
     if (socket.destroyed) {
-      if (room.persisted) room.release();
+      room.release();
       return;
     }
+    // A handshake that ws refuses never calls back; the hold then ends with the socket.
+    let joined = false;
+    socket.once('close', () => {
+      if (!joined) room.release();
+    });
     sockets.handleUpgrade(req, socket, head, (ws: WebSocket) => {
+      joined = true;
       alive.add(ws);
       ws.on('pong', () => alive.add(ws));
       room.join(ws);
-      if (room.persisted) room.release();
+      room.release();
     });
   }
 
