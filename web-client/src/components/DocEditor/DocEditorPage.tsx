@@ -1,7 +1,43 @@
-import { useTranslation } from 'react-i18next';
-import { PlaceholderPage } from 'src/components/basics/PlaceholderPage';
+import { useCallback, useEffect, useState } from 'react';
+import { useParams } from 'react-router';
+import { BlocknoteCollab } from 'src/components/basics/editor';
+import { useCurrentUser } from 'src/hooks/users/use-current-user';
+import { applyTheme } from 'src/tessel';
+import { DARK_MODE_KEY } from 'src/utils/startup/theme';
+import { darkModeSetting } from './dark-mode-setting';
+import './doc-editor-page.css';
 
+export const NEW_DOCUMENT_ROOM = 'temp';
+export const WEBVIEW_DATA_ID = 'webview-data';
+
+/**
+ * The editor alone, in its mobile layout, for a host application's web view: the host reads the
+ * document's whole shared state (base64) from the hidden `webview-data` element after each change.
+ */
 export default function DocEditorPage() {
-  const { t } = useTranslation();
-  return <PlaceholderPage title={t('doceditor.title')} testId="view-doc-editor" />;
+  const { docId } = useParams();
+  const { user } = useCurrentUser();
+  const [state, setState] = useState('[]');
+
+  const dark = darkModeSetting(user?.settings);
+  useEffect(() => {
+    if (dark === null) return;
+    applyTheme(dark ? 'dark' : 'light');
+    try {
+      window.localStorage.setItem(DARK_MODE_KEY, dark ? 'true' : 'false');
+    } catch {
+      // Storage can be refused inside a web view; the page keeps its colours anyway.
+    }
+  }, [dark]);
+
+  const updateContent = useCallback((encoded: string) => setState(encoded), []);
+
+  return (
+    <main className="qv-doc-editor-page" data-testid="view-doc-editor">
+      <BlocknoteCollab id={docId || NEW_DOCUMENT_ROOM} isMobile isFullPage updateContent={updateContent} />
+      <div id={WEBVIEW_DATA_ID} hidden data-testid={WEBVIEW_DATA_ID}>
+        {state}
+      </div>
+    </main>
+  );
 }
