@@ -1,10 +1,24 @@
+import { ArrowLeft, ArrowRight, Folder } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
+import { useHistoryNavigation } from 'src/hooks/use-history-navigation';
+import { Icon } from 'src/tessel';
+import { EmptyState } from './EmptyState';
 
 export default function Files() {
   const { t } = useTranslation();
+  const { canGoBack, canGoForward, goBack, goForward } = useHistoryNavigation();
   return (
     <section className="qv-mainscreen" data-testid="main-files">
-      <h1 className="qv-mainscreen__title">{t('sidebar.files')}</h1>
+      <div className="qv-mainscreen__head">
+        <button type="button" className="qv-topbar__icon" aria-label={t('workspace.back')} disabled={!canGoBack} onClick={goBack}>
+          <Icon icon={ArrowLeft} size={16} />
+        </button>
+        <button type="button" className="qv-topbar__icon" aria-label={t('workspace.forward')} disabled={!canGoForward} onClick={goForward}>
+          <Icon icon={ArrowRight} size={16} />
+        </button>
+        <h1 className="qv-mainscreen__title">{t('sidebar.files')}</h1>
+      </div>
+      <EmptyState icon={Folder} title={t('workspace.noFiles')} text={t('workspace.noFilesText')} />
     </section>
   );
 }
