@@ -54,6 +54,12 @@ export const GET_TASK = gql`
     getTask(id: $id) {
       ${TASK_SELECTION}
       preview
+      length { minutes hours days weeks }
+      cover
+      logo
+      author { id }
+      trackingTimes { ${TIME_ENTRY_SELECTION} }
+      totalTrackedTime
       githubLinks { ${GITHUB_LINK_SELECTION} }
     }
   }

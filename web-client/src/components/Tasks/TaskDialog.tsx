@@ -1,0 +1,369 @@
+import { useQuery } from '@apollo/client';
+import { ChevronLeft, ChevronRight, MoreHorizontal, X } from 'lucide-react';
+import { useCallback, useMemo, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useParams } from 'react-router';
+import { GET_TASK } from 'src/js/queries';
+import { PRIORITIES, SPACE_COLORS, type Task, type TrackingTime, type User } from 'src/js/types';
+import { Button, dispatchToast, Icon, Input, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger, useDialog } from 'src/tessel';
+import { useSpaceData } from 'src/hooks/spaces/use-space-data';
+import { useTagData } from 'src/hooks/tags/use-tag-data';
+import { useCurrentUser } from 'src/hooks/users/use-current-user';
+import { useUsers } from 'src/hooks/users/use-users';
+import { defaultState } from 'src/hooks/tasks/default-state';
+import { convertTime, formatEstimate } from 'src/hooks/tasks/estimate';
+import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
+import { branchName, taskCode } from 'src/hooks/tasks/task-code';
+import { useTaskDialogStore, type TaskDialogPayload } from 'src/hooks/tasks/task-dialog-state';
+import { editVariables, useTaskDraft, type TaskDraft } from 'src/hooks/tasks/use-task-draft';
+import { useTaskCreate } from 'src/hooks/tasks/use-task-create';
+import { useTaskData } from 'src/hooks/tasks/use-task-data';
+import { useTaskDialogs } from 'src/hooks/tasks/use-task-dialogs';
+import { useTaskDuplicate } from 'src/hooks/tasks/use-task-duplicate';
+import { useTaskFollow } from 'src/hooks/tasks/use-task-follow';
+import { useTaskStates } from 'src/hooks/tasks/use-task-states';
+import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
+import { GithubSection } from './GithubSection';
+import { RepeatPicker } from './RepeatPicker';
+import { SubtaskPanel } from './SubtaskPanel';
+import { TaskDescriptionSlot, yjsStateToWire } from './TaskDescriptionSlot';
+import { TimeTracking } from './TimeTracking';
+
+function dateInput(value: string | null | undefined): string {
+  if (!value) return '';
+  const d = new Date(value);
+  if (Number.isNaN(d.getTime())) return '';
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+}
+
+function fromDateInput(value: string): string | null {
+  if (!value) return null;
+  const [y, m, d] = value.split('-').map(Number);
+  return new Date(y, m - 1, d).toISOString();
+}
+
+function copy(text: string) {
+  void navigator.clipboard?.writeText(text).catch(() => undefined);
+}
+
+export function TaskDialogHost() {
+  const payload = useTaskDialogStore((s) => s.payload);
+  if (!payload) return null;
+  return <TaskDialog key={payload.id ?? 'new'} payload={payload} />;
+}
+
+function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
+  const { t } = useTranslation();
+  const close = useTaskDialogStore((s) => s.closeTask);
+  const openTask = useTaskDialogStore((s) => s.openTask);
+  const { project: routeProject, id: routeList } = useParams();
+  const { user } = useCurrentUser();
+  const { usersMap, users } = useUsers();
+  const { spaces, personalSpace } = useSpaceData();
+  const taskQuery = useQuery<{ getTask: Task | null }>(GET_TASK, { variables: { id: payload.id }, skip: !payload.id, fetchPolicy: 'cache-and-network' });
+  const resolveTask = useCallback(
+    (task: Task): Task => ({ ...task, users: (task.users ?? []).map((u) => ({ ...(usersMap.get(u.id) ?? {}), ...u }) as User) }),
+    [usersMap],
+  );
+  const savedProjectId = taskQuery.data?.getTask?.project?.id;
+  const { task: saved, tasks: spaceTasks } = useTaskData({ projectId: savedProjectId, taskId: payload.id, forceTask: Boolean(payload.id), resolveTask });
+
+  const [randomColor] = useState(() => SPACE_COLORS[Math.floor(Math.random() * SPACE_COLORS.length)]);
+  const initial = useMemo<TaskDraft | undefined>(() => {
+    if (payload.id) return undefined;
+    const given = payload.initial ?? {};
+    const spaceId = given.project?.id ?? (routeProject && routeProject !== 'overview' ? routeProject : personalSpace?.id);
+    return {
+      deadline: new Date().toISOString(),
+      users: user ? [user] : [],
+      sprint: routeList && routeList !== 'unassigned' ? { id: routeList } : null,
+      color: randomColor,
+      ...given,
+      project: spaceId ? { id: spaceId } : undefined,
+    };
+  }, [payload, routeProject, routeList, personalSpace?.id, user, randomColor]);
+  const { draft, edit, setDraft } = useTaskDraft(saved, initial);
+  const isNew = !payload.id;
+  const spaceId = draft.project?.id ?? null;
+  const { states } = useTaskStates(spaceId);
+  const state = draft.stateProject?.id ? draft.stateProject : isNew ? defaultState(states) : undefined;
+  const { lists, spaceTags } = useTagData(spaceId);
+  const space = spaces.find((s) => s.id === spaceId);
+  const members = useMemo(() => (space?.users?.length ? space.users : users).filter((u) => u.id !== 'assistant'), [space, users]);
+  const { setTask } = useTaskCreate();
+  const { moveProject } = useTaskUpdate();
+  const { duplicateTask } = useTaskDuplicate();
+  const { handleDeleteTask } = useTaskDialogs();
+  const follow = useTaskFollow(saved);
+  const dialog = useDialog();
+  const [repeatOpen, setRepeatOpen] = useState(false);
+  const [estimateText, setEstimateText] = useState('');
+  const yjs = useRef<Uint8Array | null>(null);
+  const columnTasks = useTaskBoardStore((s) => s.columnTasks);
+  const projectStates = useTaskBoardStore((s) => s.projectStates);
+
+  const topLevel = saved?.parentTask?.id ? spaceTasks.find((x) => x.id === saved.parentTask!.id) : saved;
+  const subtasks = topLevel ? spaceTasks.filter((x) => x.parentTask?.id === topLevel.id) : [];
+
+  const stepTo = (direction: 1 | -1) => {
+    const ordered = projectStates.flatMap((c) => columnTasks[c.id] ?? []);
+    const index = ordered.findIndex((x) => x.id === payload.id);
+    if (index < 0 || ordered.length < 2) return;
+    openTask({ id: ordered[(index + direction + ordered.length) % ordered.length].id });
+  };
+
+  const create = () => {
+    const name = (draft.name ?? '').trim();
+    if (!name) {
+      dispatchToast({ variant: 'info', title: t('tasks.quick.emptyTitle', { defaultValue: 'Task Name ' }), description: t('tasks.quick.empty', { defaultValue: 'cannot be empty' }) });
+      return;
+    }
+    const now = Date.now();
+    const { id: _ignored, ...fields } = editVariables('new', { ...draft, stateProject: state ?? states[0] ?? null });
+    const { id } = setTask({
+      ...fields,
+      name,
+      project: spaceId ?? personalSpace?.id,
+      isTemplate: payload.isTemplate || undefined,
+      yjsState: yjsStateToWire(yjs.current),
+      positionSection: now,
+      positionDuedate: now,
+      positionAsignee: now,
+    });
+    payload.onCreated?.({ id, name });
+    close();
+  };
+
+  const requestClose = () => {
+    if (isNew && draft.isUpdated) {
+      const name = draft.name || 'Task';
+      dialog.openDialog({
+        title: name,
+        body: `${t('tasks.dialog.discardText', { defaultValue: 'Are you sure you want to discard changes in' })} ${name}?`,
+        primaryButton: { text: t('tasks.dialog.discard', { defaultValue: 'Discard' }), variant: 'danger', onClick: close },
+        secondaryButton: { text: t('tasks.dialog.cancel', { defaultValue: 'Cancel' }) },
+      });
+      return;
+    }
+    close();
+  };
+
+  const toggleUser = (member: User) => {
+    if (!member.firstname && !member.lastname) {
+      dispatchToast({ variant: 'info', title: t('tasks.assign.register', { defaultValue: 'User must register first' }), description: t('tasks.assign.registerText', { defaultValue: 'This user needs to complete registration before being invited to a space.' }) });
+      return;
+    }
+    const current = draft.users ?? [];
+    edit({ users: current.some((u) => u.id === member.id) ? current.filter((u) => u.id !== member.id) : [...current, member] });
+  };
+
+  const changeSpace = (targetId: string) => {
+    const target = spaces.find((s) => s.id === targetId);
+    if (!target) return;
+    if (isNew) edit({ project: target, stateProject: null, sprint: null, tags: [] });
+    else if (saved) void moveProject(saved, target);
+  };
+
+  const estimate = estimateText ? convertTime(estimateText) : null;
+  const bareNumber = /^\s*\d+(?:[.,]\d+)?\s*$/.test(estimateText) ? estimateText.trim() : null;
+  const entries = (draft.trackingTimes ?? []) as TrackingTime[];
+
+  return (
+    <div className="qv-task-dialog__backdrop" onPointerDown={(e) => e.target === e.currentTarget && requestClose()}>
+      <div className="qv-task-dialog" role="dialog" aria-label={draft.name ?? 'Task'} data-testid="task-dialog" data-task-id={payload.id ?? ''}>
+        <header className="qv-task-dialog__header">
+          {payload.isTemplate ? <span className="qv-chip">{t('tasks.dialog.template', { defaultValue: 'Template' })}</span> : null}
+          {!payload.isTemplate ? (
+            <select aria-label="Space" value={spaceId ?? ''} onChange={(e) => changeSpace(e.target.value)} data-testid="dialog-space">
+              {spaces.map((s) => (
+                <option key={s.id} value={s.id}>
+                  {s.name}
+                </option>
+              ))}
+            </select>
+          ) : null}
+          {!payload.isTemplate ? (
+            <select aria-label="List" value={draft.sprint?.id ?? ''} onChange={(e) => edit({ sprint: e.target.value ? { id: e.target.value } : null })} data-testid="dialog-list">
+              <option value="">{t('tasks.menu.noList', { defaultValue: 'No list' })}</option>
+              {lists.map((l) => (
+                <option key={l.id} value={l.id}>
+                  {l.name}
+                </option>
+              ))}
+            </select>
+          ) : null}
+          {saved?.parentTask?.name ? <span className="qv-task-dialog__path">{saved.parentTask.name} /</span> : null}
+          {saved ? <span className="qv-task-dialog__code">[{taskCode(saved, space)}]</span> : null}
+          <span className="qv-column__spacer" />
+          {saved ? (
+            <>
+              <button type="button" className="qv-icon-button" aria-label="Previous task" onClick={() => stepTo(-1)}>
+                <Icon icon={ChevronLeft} size={16} />
+              </button>
+              <button type="button" className="qv-icon-button" aria-label="Next task" onClick={() => stepTo(1)}>
+                <Icon icon={ChevronRight} size={16} />
+              </button>
+              <Menu>
+                <MenuTrigger asChild>
+                  <button type="button" className="qv-icon-button" aria-label="Task menu" data-testid="task-menu">
+                    <Icon icon={MoreHorizontal} size={16} />
+                  </button>
+                </MenuTrigger>
+                <MenuContent align="end">
+                  <MenuItem onSelect={() => void duplicateTask(saved.id)}>{t('tasks.menu.duplicate', { defaultValue: 'Duplicate' })}</MenuItem>
+                  <MenuItem onSelect={() => copy(taskCode(saved, space))} disabled={!saved.idCode}>
+                    {t('tasks.menu.copyId', { defaultValue: 'Copy ID' })}
+                  </MenuItem>
+                  <MenuItem onSelect={() => copy(branchName(saved, space))}>{t('tasks.menu.copyBranch', { defaultValue: 'Copy branch name' })}</MenuItem>
+                  <MenuItem onSelect={() => copy(`${window.location.origin}/${spaceId}/tasks?t=${saved.id}`)}>{t('tasks.menu.copyUrl', { defaultValue: 'Copy URL' })}</MenuItem>
+                  <MenuSeparator />
+                  <MenuItem danger onSelect={() => handleDeleteTask(saved)}>
+                    {t('tasks.menu.delete', { defaultValue: 'Delete' })}
+                  </MenuItem>
+                </MenuContent>
+              </Menu>
+            </>
+          ) : null}
+          <button type="button" className="qv-icon-button" aria-label="Close" onClick={requestClose} data-testid="task-dialog-close">
+            <Icon icon={X} size={16} />
+          </button>
+        </header>
+        <div className="qv-task-dialog__body">
+          {topLevel ? <SubtaskPanel parent={topLevel} subtasks={subtasks} meId={user?.id} /> : null}
+          <div className="qv-task-dialog__main">
+            <Input
+              className="qv-task-dialog__name"
+              placeholder={t('tasks.dialog.name', { defaultValue: 'Task Name' })}
+              value={draft.name ?? ''}
+              onChange={(e) => (isNew ? edit({ name: e.target.value }) : setDraft((d) => ({ ...d, name: e.target.value })))}
+              onBlur={() => !isNew && saved && draft.name !== saved.name && edit({ name: draft.name ?? '' })}
+              onKeyDown={(e) => e.key === 'Enter' && (e.target as HTMLInputElement).blur()}
+              data-testid="task-name"
+            />
+            <dl className="qv-task-props">
+              <dt>{t('tasks.props.state', { defaultValue: 'State' })}</dt>
+              <dd>
+                <select aria-label="State" value={state?.id ?? ''} onChange={(e) => edit({ stateProject: states.find((s) => s.id === e.target.value) ?? { id: e.target.value } })} data-testid="task-state">
+                  {states.map((s) => (
+                    <option key={s.id} value={s.id}>
+                      {s.value}
+                    </option>
+                  ))}
+                </select>
+              </dd>
+              <dt>{t('tasks.props.assignees', { defaultValue: 'Assignees' })}</dt>
+              <dd className="qv-task-props__users" data-testid="task-assignees">
+                {members.map((member) => {
+                  const on = (draft.users ?? []).some((u) => u.id === member.id);
+                  return (
+                    <button type="button" key={member.id} className={`qv-chip${on ? ' qv-chip--on' : ''}`} aria-pressed={on} onClick={() => toggleUser(member)}>
+                      {member.firstname || member.lastname ? [member.firstname, member.lastname].filter(Boolean).join(' ') : member.email}
+                    </button>
+                  );
+                })}
+              </dd>
+              <dt>{t('tasks.props.due', { defaultValue: 'Due Date' })}</dt>
+              <dd>
+                <input type="date" value={dateInput(draft.deadline)} onChange={(e) => edit(e.target.value ? { deadline: fromDateInput(e.target.value) } : { deadline: null, recurrentFrequency: null, recurrentAmount: null })} data-testid="task-due" />
+                <button
+                  type="button"
+                  className="qv-link-button"
+                  data-testid="set-recurring"
+                  onClick={() => {
+                    if (!draft.deadline) edit({ deadline: fromDateInput(dateInput(new Date().toISOString())) });
+                    setRepeatOpen(true);
+                  }}
+                >
+                  {draft.recurrentFrequency
+                    ? draft.recurrentFrequency === 'days'
+                      ? `${t('tasks.repeat.everyLabel', { defaultValue: 'Every' })} ${draft.recurrentAmount ?? 1} days`
+                      : `${t('tasks.repeat.repeats', { defaultValue: 'Repeats' })} ${draft.recurrentFrequency}`
+                    : t('tasks.repeat.set', { defaultValue: 'Set recurring' })}
+                </button>
+                {repeatOpen ? (
+                  <RepeatPicker
+                    task={draft}
+                    onCancel={() => setRepeatOpen(false)}
+                    onSave={(changes) => {
+                      edit(changes);
+                      setRepeatOpen(false);
+                    }}
+                  />
+                ) : null}
+              </dd>
+              <dt>{t('tasks.props.priority', { defaultValue: 'Priority' })}</dt>
+              <dd>
+                <select aria-label="Priority" value={draft.priority ?? ''} onChange={(e) => edit({ priority: e.target.value === '' ? null : (Number(e.target.value) as Task['priority']) })} data-testid="task-priority">
+                  <option value="">{t('tasks.priority.none', { defaultValue: 'No priority set' })}</option>
+                  {PRIORITIES.filter((p) => p.value !== null).map((p) => (
+                    <option key={p.name} value={p.value!}>
+                      {p.name}
+                    </option>
+                  ))}
+                </select>
+              </dd>
+              <dt>{t('tasks.props.estimate', { defaultValue: 'Estimated' })}</dt>
+              <dd>
+                <span data-testid="task-estimate">{formatEstimate(draft.length) || t('tasks.estimate.none', { defaultValue: 'No estimation set' })}</span>
+                <Input placeholder={t('tasks.estimate.hint', { defaultValue: 'Type an estimated time' })} value={estimateText} onChange={(e) => setEstimateText(e.target.value)} data-testid="task-estimate-input" />
+                {!estimateText
+                  ? ['1h', '1d', '1w'].map((s) => (
+                      <button type="button" key={s} className="qv-chip" onClick={() => edit({ length: convertTime(s) })}>
+                        {s}
+                      </button>
+                    ))
+                  : bareNumber
+                    ? ['h', 'd', 'w'].map((u) => (
+                        <button type="button" key={u} className="qv-chip" onClick={() => { edit({ length: convertTime(`${bareNumber}${u}`) }); setEstimateText(''); }}>
+                          {bareNumber}
+                          {u}
+                        </button>
+                      ))
+                    : estimate ? (
+                        <button type="button" className="qv-chip" data-testid="task-estimate-apply" onClick={() => { edit({ length: estimate }); setEstimateText(''); }}>
+                          {formatEstimate(estimate)}
+                        </button>
+                      ) : null}
+              </dd>
+              <dt>{t('tasks.props.tags', { defaultValue: 'Tags' })}</dt>
+              <dd>
+                {spaceTags.map((tag) => {
+                  const on = (draft.tags ?? []).some((x) => x.id === tag.id);
+                  return (
+                    <button type="button" key={tag.id} className={`qv-tag${on ? ' qv-tag--on' : ''}`} style={{ background: tag.color ?? undefined }} onClick={() => edit({ tags: on ? (draft.tags ?? []).filter((x) => x.id !== tag.id) : [...(draft.tags ?? []), tag] })}>
+                      {tag.name}
+                    </button>
+                  );
+                })}
+              </dd>
+              {!payload.isTemplate && saved ? (
+                <>
+                  <dt>{t('tasks.props.time', { defaultValue: 'Track Time' })}</dt>
+                  <dd>
+                    <TimeTracking task={saved} me={user} entries={entries} onEntriesChange={(list) => edit({ trackingTimes: list })} />
+                  </dd>
+                </>
+              ) : null}
+            </dl>
+            <TaskDescriptionSlot roomId={payload.id ?? 'temp'} preview={saved?.preview} onYjsState={(s) => (yjs.current = s)} />
+            {saved ? (
+              <label className="qv-follow" title={follow.getTooltipText()}>
+                <input type="checkbox" checked={follow.isSubscribed} disabled={follow.isAssignedUser} onChange={(e) => follow.handleSubscribeSwitch(e.target.checked)} data-testid="task-follow" />
+                {follow.getSwitchLabel()}
+              </label>
+            ) : null}
+            {saved && !saved.parentTask?.id ? <GithubSection taskId={saved.id} links={saved.githubLinks ?? []} refetch={() => taskQuery.refetch()} /> : null}
+            {isNew ? (
+              <div className="qv-task-dialog__footer">
+                <Button onClick={create} data-testid="task-create">
+                  {payload.isTemplate ? t('tasks.dialog.saveTemplate', { defaultValue: 'Save to template' }) : t('tasks.newTask', { defaultValue: 'New Task' })}
+                </Button>
+              </div>
+            ) : null}
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}
