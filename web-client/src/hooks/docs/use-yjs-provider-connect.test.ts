@@ -14,9 +14,10 @@ import {
   readAccessToken,
   redactAddress,
 } from './use-yjs-provider-connect';
+import { RoomStore } from './use-yjs-provider-store';
 
 /** A tiny sync server: answers SyncStep1 from its own document and records every upgrade. */
-async function startRoomServer(seed?: (doc: Y.Doc) => void) {
+async function startRoomServer(seed?: (doc: Y.Doc) => void, { answer = true } = {}) {
   const doc = new Y.Doc();
   seed?.(doc);
   const upgrades: { path: string; token: string | null }[] = [];
@@ -27,6 +28,7 @@ async function startRoomServer(seed?: (doc: Y.Doc) => void) {
     upgrades.push({ path: url.pathname, token: url.searchParams.get('token') });
     sockets.push(socket);
     socket.on('message', (data: Buffer) => {
+      if (!answer) return;
       const decoder = decoding.createDecoder(new Uint8Array(data));
       if (decoding.readVarUint(decoder) !== 0) return;
       const encoder = encoding.createEncoder();
@@ -144,6 +146,53 @@ describe('connecting to a room', () => {
     await waitFor(() => result.provider.synced, 'first sync');
     expect(isEncodedStateEmpty(result.doc)).toBe(false);
     await server.close();
+  });
+});
+
+describe('the room store', () => {
+  it('fails a room that never synchronises, never unlocking it, and stops knocking', async () => {
+    const server = await startRoomServer(undefined, { answer: false });
+    const store = new RoomStore();
+    store.open('doc1', {
+      endpoint: server.endpoint,
+      readToken: () => 't',
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    }, 300);
+    await waitFor(() => store.getSnapshot().loadFailed, 'the failure');
+    const failed = store.getSnapshot();
+    expect(server.upgrades).toHaveLength(1);
+    expect(failed).toMatchObject({ isSynced: false, hasSynced: false, isConnected: false });
+    expect(failed.provider?.shouldConnect).toBe(false);
+    store.close();
+    expect(store.getSnapshot().provider).toBeNull();
+    await server.close();
+  });
+
+  it('keeps hasSynced across a reconnection, and isEmpty tells an empty room', async () => {
+    const server = await startRoomServer();
+    const store = new RoomStore();
+    store.open('doc1', {
+      endpoint: server.endpoint,
+      readToken: () => 't',
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    });
+    await waitFor(() => store.getSnapshot().isSynced, 'first sync');
+    expect(store.getSnapshot()).toMatchObject({ isEmpty: true, hasSynced: true, loadFailed: false });
+    server.sockets[0].close();
+    await waitFor(() => !store.getSnapshot().isConnected, 'the disconnection');
+    expect(store.getSnapshot()).toMatchObject({ isSynced: false, hasSynced: true });
+    await waitFor(() => store.getSnapshot().isSynced, 'the second sync');
+    store.close();
+    await server.close();
+  });
+
+  it('fails at once without a token', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const store = new RoomStore();
+    store.open('doc1', { readToken: () => null });
+    expect(store.getSnapshot()).toMatchObject({ loadFailed: true, provider: null });
   });
 });
 

@@ -1,0 +1,236 @@
+// Two people edit one document through the real workspace server and collaboration service.
+// Documents have no GraphQL domain yet, so the document row is written straight into the run's
+// database and both people open it on the stand-alone editor page (/doceditor/<id>).
+import { expect, test, type Browser, type BrowserContext, type Page, type WebSocketRoute } from '@playwright/test';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+const password = 'correct-horse-battery';
+const webUrl = () => process.env.QV_WEB_URL!;
+const apiUrl = () => process.env.QV_API_URL!;
+const collabUrl = () => process.env.QV_COLLAB_URL!;
+
+// The client is built with the default addresses; this run's servers listen on free ports.
+const BUILT_API = 'http://localhost:4000';
+const BUILT_COLLAB = 'ws://localhost:4001';
+
+const PALETTE = ['#fb8c72', '#0ac9ef', '#fcb504', '#05d677', '#d867c7', '#d5e1e4', '#05d6a2', '#47a1ed', '#9aafb4', '#ff3d67', '#ffcc4c', '#1b79df'];
+const colourOf = (userId: string) => PALETTE[[...userId].reduce((sum, c) => sum + c.charCodeAt(0), 0) % 12];
+const rgb = (hex: string) => `rgb(${parseInt(hex.slice(1, 3), 16)}, ${parseInt(hex.slice(3, 5), 16)}, ${parseInt(hex.slice(5, 7), 16)})`;
+
+/** The collaboration socket of one browser context, with a switch that cuts it like a network drop. */
+class CollabLink {
+  mode: 'up' | 'silent' | 'refuse' = 'up';
+  private readonly pages = new Set<WebSocketRoute>();
+
+  async attach(context: BrowserContext): Promise<void> {
+    await context.routeWebSocket(`${BUILT_COLLAB}/**`, (ws) => {
+      if (this.mode === 'refuse') {
+        ws.close({ code: 1013, reason: 'offline' });
+        return;
+      }
+      const server = ws.connectToServer(ws.url().replace(BUILT_COLLAB, collabUrl()));
+      this.pages.add(ws);
+      ws.onMessage((m) => {
+        if (this.mode === 'up') server.send(m);
+      });
+      server.onMessage((m) => {
+        if (this.mode === 'up') ws.send(m);
+      });
+      ws.onClose(() => {
+        this.pages.delete(ws);
+        void server.close();
+      });
+      server.onClose(() => {
+        this.pages.delete(ws);
+        void ws.close();
+      });
+    });
+  }
+
+  /** The page finally notices the dead connection. */
+  async dropAll(): Promise<void> {
+    for (const ws of [...this.pages]) await ws.close({ code: 1001, reason: 'network lost' });
+  }
+}
+
+async function reachRealServers(context: BrowserContext, link = new CollabLink()): Promise<CollabLink> {
+  await context.route(`${BUILT_API}/**`, async (route) => {
+    const response = await route.fetch({ url: route.request().url().replace(BUILT_API, apiUrl()) });
+    await route.fulfill({ response });
+  });
+  await link.attach(context);
+  return link;
+}
+
+function dataDir(): string {
+  const folders = readdirSync(tmpdir())
+    .filter((name) => name.startsWith('qv-e2e-') && existsSync(path.join(tmpdir(), name, 'workspace.sqlite3')))
+    .map((name) => path.join(tmpdir(), name))
+    .sort((a, b) => statSync(b).mtimeMs - statSync(a).mtimeMs);
+  if (folders.length === 0) throw new Error('no data folder of this run');
+  return folders[0];
+}
+
+function sql(statements: string): string {
+  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', path.join(dataDir(), 'workspace.sqlite3'), statements], { encoding: 'utf8' });
+}
+
+function findInMail(to: string, pattern: RegExp): string | undefined {
+  for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
+    const outbox = path.join(tmpdir(), folder, 'outbox');
+    if (!existsSync(outbox)) continue;
+    for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
+      const mail = readFileSync(path.join(outbox, file), 'utf8');
+      const found = mail.includes(`To: ${to}\r\n`) ? mail.match(pattern)?.[1] : undefined;
+      if (found) return found;
+    }
+  }
+  return undefined;
+}
+
+interface Person {
+  context: BrowserContext;
+  page: Page;
+  link: CollabLink;
+  id: string;
+  teamId: string;
+  email: string;
+  name: string;
+}
+
+async function signUp(browser: Browser, name: string): Promise<Person> {
+  const context = await browser.newContext();
+  const link = await reachRealServers(context);
+  const page = await context.newPage();
+  const email = `${name.split(' ')[0].toLowerCase()}.${Date.now()}@example.com`;
+  await page.goto(`${webUrl()}/signup/user/`);
+  await page.getByLabel('Full name').fill(name);
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
+  let code: string | undefined;
+  await expect.poll(() => (code = findInMail(email, /verification code is (\d{6})/))).toBeTruthy();
+  await page.getByLabel('Verification code').fill(code!);
+  await page.getByRole('button', { name: 'Verify code' }).click();
+  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  const cookie = (await context.cookies()).find((c) => c.name === 'user')!;
+  const user = JSON.parse(decodeURIComponent(cookie.value)) as { id: string; teamId: string };
+  return { context, page, link, id: user.id, teamId: user.teamId, email, name };
+}
+
+async function signInAgain(person: Person): Promise<void> {
+  await person.context.clearCookies();
+  await person.page.goto(`${webUrl()}/signin`);
+  await person.page.getByLabel('Email').fill(person.email);
+  await person.page.getByLabel('Password').fill(password);
+  await person.page.getByLabel('Password').press('Enter');
+  await expect(person.page).toHaveURL(/\/overview(\?|$)/);
+}
+
+/** The HTTP status with which the collaboration service answers an upgrade. */
+function upgradeStatus(room: string, token: string): Promise<number> {
+  const target = new URL(`${collabUrl().replace(/^ws/, 'http')}/collaboration/${room}?token=${encodeURIComponent(token)}`);
+  return new Promise((resolve, reject) => {
+    const req = httpRequest(target, {
+      headers: { Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13', 'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==' },
+    });
+    req.on('upgrade', (_res, socket) => {
+      socket.destroy();
+      resolve(101);
+    });
+    req.on('response', (res) => {
+      res.resume();
+      resolve(res.statusCode ?? 0);
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+const editorOf = (page: Page) => page.getByTestId('collab-editor').locator('[contenteditable]').first();
+
+async function typeAtEnd(page: Page, text: string): Promise<void> {
+  await editorOf(page).click();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type(text);
+}
+
+test('two people edit one document: text, cursors, offline edits, reload, and another team refused', async ({ browser }) => {
+  test.setTimeout(180_000);
+  const ann = await signUp(browser, 'Ann Lee');
+  const bob = await signUp(browser, 'Bob Ray');
+  const cy = await signUp(browser, 'Cy Dee');
+
+  // Bob joins Ann's team; his next session carries that team.
+  sql(`INSERT INTO team_members (team_id, user_id, role, active) VALUES ('${ann.teamId}', '${bob.id}', 'member', 1);
+       UPDATE users SET team_id = '${ann.teamId}' WHERE id = '${bob.id}';`);
+  await signInAgain(bob);
+  const docId = `e2edoc${Date.now()}`;
+  sql(`INSERT INTO docs (id, team_id, title, created_at, updated_at) VALUES ('${docId}', '${ann.teamId}', 'Plan', 'now', 'now');`);
+
+  const errors: string[] = [];
+  for (const p of [ann, bob]) p.page.on('pageerror', (e) => errors.push(e.message));
+  await ann.page.goto(`${webUrl()}/doceditor/${docId}`);
+  await bob.page.goto(`${webUrl()}/doceditor/${docId}`);
+  await expect(editorOf(ann.page)).toBeVisible({ timeout: 20_000 });
+  await expect(editorOf(bob.page)).toBeVisible({ timeout: 20_000 });
+
+  // Each sees the other's text and cursor, named and coloured by user id.
+  await typeAtEnd(ann.page, 'Hello from Ann.');
+  await expect(editorOf(bob.page)).toContainText('Hello from Ann.');
+  await typeAtEnd(bob.page, ' Bob was here.');
+  await expect(editorOf(ann.page)).toContainText('Hello from Ann. Bob was here.');
+  const bobCursor = ann.page.locator('.bn-collaboration-cursor__caret').filter({ hasText: 'Bob Ray' });
+  await expect(bobCursor).toHaveCount(1);
+  await expect(bobCursor).toHaveCSS('background-color', rgb(colourOf(bob.id)));
+  await typeAtEnd(ann.page, '!');
+  const annCursor = bob.page.locator('.bn-collaboration-cursor__caret').filter({ hasText: 'Ann Lee' });
+  await expect(annCursor).toHaveCSS('background-color', rgb(colourOf(ann.id)));
+
+  // Bob's network goes silent while he types; Ann keeps editing. Nothing reaches the other side.
+  bob.link.mode = 'silent';
+  await typeAtEnd(bob.page, ' Offline by Bob.');
+  await typeAtEnd(ann.page, ' Online by Ann.');
+  await expect(editorOf(ann.page)).toContainText('Online by Ann.');
+  await expect(editorOf(ann.page)).not.toContainText('Offline by Bob.');
+
+  // The socket finally drops and the service is out of reach: Bob's editor stays, read-only.
+  bob.link.mode = 'refuse';
+  await bob.link.dropAll();
+  await expect(bob.page.getByTestId('editor-offline')).toBeVisible();
+  await expect(editorOf(bob.page)).toHaveAttribute('contenteditable', 'false');
+  await expect(editorOf(bob.page)).toContainText('Offline by Bob.');
+
+  // Back online: both converge on both edits.
+  bob.link.mode = 'up';
+  await expect(bob.page.getByTestId('editor-offline')).toBeHidden({ timeout: 15_000 });
+  await expect(editorOf(bob.page)).toHaveAttribute('contenteditable', 'true');
+  for (const p of [ann, bob]) {
+    await expect(editorOf(p.page)).toContainText('Offline by Bob.');
+    await expect(editorOf(p.page)).toContainText('Online by Ann.');
+  }
+  const annText = await editorOf(ann.page).innerText();
+  await expect.poll(() => editorOf(bob.page).innerText()).toBe(annText);
+
+  // A reload shows everything from the service.
+  await ann.page.reload();
+  await expect(editorOf(ann.page)).toContainText('Hello from Ann. Bob was here.', { timeout: 20_000 });
+  await expect(editorOf(ann.page)).toContainText('Offline by Bob.');
+  await expect(editorOf(ann.page)).toContainText('Online by Ann.');
+
+  // Someone of another team is refused at the upgrade and never sees the content.
+  const cyToken = (await cy.context.cookies()).find((c) => c.name === 'ws-access-token')!.value;
+  expect(await upgradeStatus(docId, decodeURIComponent(cyToken))).toBe(403);
+  await cy.page.goto(`${webUrl()}/doceditor/${docId}`);
+  await expect(cy.page.getByTestId('editor-load-failed')).toBeVisible({ timeout: 20_000 });
+  await expect(cy.page.getByRole('button', { name: 'Try again' })).toBeVisible();
+  await expect(cy.page.getByText('Hello from Ann.')).toHaveCount(0);
+
+  expect(errors).toEqual([]);
+  for (const p of [ann, bob, cy]) await p.context.close();
+});
