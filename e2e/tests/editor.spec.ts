@@ -154,6 +154,17 @@ function upgradeStatus(room: string, token: string): Promise<number> {
 
 const editorOf = (page: Page) => page.getByTestId('collab-editor').locator('[contenteditable]').first();
 
+/** The document's text without the other people's cursor marks. */
+function documentText(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const editor = document.querySelector('[data-testid="collab-editor"] .bn-editor');
+    if (!editor) return '';
+    const copy = editor.cloneNode(true) as HTMLElement;
+    copy.querySelectorAll('.bn-collaboration-cursor__base').forEach((n) => n.remove());
+    return copy.textContent ?? '';
+  });
+}
+
 async function typeAtEnd(page: Page, text: string): Promise<void> {
   await editorOf(page).click();
   await page.keyboard.press('Control+End');
@@ -183,6 +194,8 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
   // Each sees the other's text and cursor, named and coloured by user id.
   await typeAtEnd(ann.page, 'Hello from Ann.');
   await expect(editorOf(bob.page)).toContainText('Hello from Ann.');
+  // The host's web view reads the whole shared state from the hidden element.
+  await expect(bob.page.locator('#webview-data')).toHaveText(/^[A-Za-z0-9+/]{40,}=*$/);
   await typeAtEnd(bob.page, ' Bob was here.');
   await expect(editorOf(ann.page)).toContainText('Hello from Ann. Bob was here.');
   const bobCursor = ann.page.locator('.bn-collaboration-cursor__caret').filter({ hasText: 'Bob Ray' });
@@ -214,8 +227,7 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
     await expect(editorOf(p.page)).toContainText('Offline by Bob.');
     await expect(editorOf(p.page)).toContainText('Online by Ann.');
   }
-  const annText = await editorOf(ann.page).innerText();
-  await expect.poll(() => editorOf(bob.page).innerText()).toBe(annText);
+  await expect.poll(async () => (await documentText(bob.page)) === (await documentText(ann.page))).toBe(true);
 
   // A reload shows everything from the service.
   await ann.page.reload();
