@@ -206,6 +206,7 @@ export class Room {
   }
 
   // Appends what is pending in batches, one call at a time, then sends each change on.
+  // Changes that arrive while a call is out (compaction included) are taken by the next round.
   private async store(): Promise<void> {
     try {
       while (this.pending.length > 0 && !this.closed) {
@@ -218,8 +219,8 @@ export class Room {
           const message = syncUpdate(change.update);
           for (const ws of this.connections) if (ws !== change.origin) send(ws, message);
         }
+        if (this.pending.length === 0 && !this.closed) await this.compactIfDue();
       }
-      if (!this.closed) await this.compactIfDue();
     } catch (error) {
       this.reset(error);
     } finally {

@@ -1,16 +1,17 @@
 // The collaboration service against the real workspace server: refusals at the upgrade, the
 // first synchronisation, durability before broadcast, presence, temp rooms, seeding, derived
 // fields, compaction and restarts of either side.
+import * as encoding from 'lib0/encoding';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
 import type { WebsocketProvider } from 'y-websocket';
 
+import { readAwarenessEntries } from '../src/awareness-guard.js';
 import { awarenessMessage, syncStep1, syncUpdate } from '../src/messages.js';
 import type { CollabServer } from '../src/server.js';
 import { provider, raw, storedDoc, synced, until, type RawSocket } from './support/clients.js';
 import { startCollab } from './support/collab.js';
 import { WorkspaceServer } from './support/workspace-server.js';
-import * as encoding from 'lib0/encoding';
 
 let workspace: WorkspaceServer;
 let collab: CollabServer | null = null;
@@ -154,18 +155,22 @@ describe('presence', () => {
     const a = open('t1');
     const b = open('t1', 'bob');
     await Promise.all([synced(a), synced(b)]);
-    const echoed = new Promise<void>((resolve) =>
-      a.awareness.on('update', ({ updated }: { updated: number[] }) => updated.includes(a.doc.clientID) && resolve()),
-    );
     a.awareness.setLocalStateField('user', { name: 'Ada L', color: '#fb8c72' });
-    await echoed;
     await until(() => b.awareness.getStates().get(a.doc.clientID)?.user?.name === 'Ada L', 'presence at b');
 
-    // A raw connection claims a's client id: nobody sees the forged name.
+    // A raw connection announces itself and gets its own presence back.
     const s = rawSocket(await raw(collab!.port, `/collaboration/t1?token=${workspace.token('bob', 'teamA')}`));
-    s.ws.send(presence(a.doc.clientID, 1000, { user: { name: 'Forged' } }));
     s.ws.send(presence(4242, 0, { user: { name: 'Raw' } }));
-    await until(() => b.awareness.getStates().get(4242)?.user?.name === 'Raw', 'the raw client\'s own presence');
+    for (;;) {
+      const message = await s.next();
+      if (message.type === 'awareness' && readAwarenessEntries(message.update).some((e) => e.clientId === 4242)) break;
+    }
+    await until(() => b.awareness.getStates().get(4242)?.user?.name === 'Raw', 'the raw client\'s presence at b');
+
+    // It then claims a's client id: nobody sees the forged name.
+    s.ws.send(presence(a.doc.clientID, 1000, { user: { name: 'Forged' } }));
+    s.ws.send(presence(4242, 1, { user: { name: 'Raw again' } }));
+    await until(() => b.awareness.getStates().get(4242)?.user?.name === 'Raw again', 'the later presence');
     expect(b.awareness.getStates().get(a.doc.clientID)?.user?.name).toBe('Ada L');
 
     s.ws.close();
