@@ -1,0 +1,310 @@
+import { expect, test, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+const password = 'correct-horse-battery';
+const webUrl = () => process.env.QV_WEB_URL!;
+const apiUrl = () => process.env.QV_API_URL!;
+
+// The client is built with the default API addresses; this run's servers listen on free ports,
+// so its HTTP requests and its subscription socket are carried over to the real API.
+const BUILT_API = 'http://localhost:4000';
+const BUILT_WS = 'ws://localhost:4000';
+
+async function reachRealApi(context: BrowserContext): Promise<void> {
+  await context.route(`${BUILT_API}/**`, async (route) => {
+    const url = route.request().url().replace(BUILT_API, apiUrl());
+    const response = await route.fetch({ url });
+    await route.fulfill({ response });
+  });
+  // Socket addresses cannot be rerouted; the page's socket constructor is pointed at the real one.
+  await context.addInitScript(
+    ([built, real]) => {
+      const Native = window.WebSocket;
+      class Rerouted extends Native {
+        constructor(url: string | URL, protocols?: string | string[]) {
+          super(String(url).replace(built, real), protocols);
+        }
+      }
+      window.WebSocket = Rerouted;
+    },
+    [BUILT_WS, apiUrl().replace(/^http/, 'ws')],
+  );
+}
+
+function findInMail(to: string, pattern: RegExp): string | undefined {
+  for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
+    const outbox = path.join(tmpdir(), folder, 'outbox');
+    if (!existsSync(outbox)) continue;
+    for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
+      const mail = readFileSync(path.join(outbox, file), 'utf8');
+      const found = mail.includes(`To: ${to}\r\n`) ? mail.match(pattern)?.[1] : undefined;
+      if (found) return found;
+    }
+  }
+  return undefined;
+}
+
+async function fromMail(to: string, pattern: RegExp): Promise<string> {
+  let found: string | undefined;
+  await expect
+    .poll(() => {
+      found = findInMail(to, pattern);
+      return found;
+    })
+    .toBeTruthy();
+  return found!;
+}
+
+interface Person {
+  context: BrowserContext;
+  page: Page;
+  email: string;
+}
+
+async function signUp(browser: Browser, name: string): Promise<Person> {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await reachRealApi(context);
+  const page = await context.newPage();
+  const email = `${name.split(' ')[0].toLowerCase()}.${Date.now()}@example.com`;
+  await page.goto(`${webUrl()}/signup/user/`);
+  await page.getByLabel('Full name').fill(name);
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
+  const code = await fromMail(email, /verification code is (\d{6})/);
+  await page.getByLabel('Verification code').fill(code);
+  await page.getByRole('button', { name: 'Verify code' }).click();
+  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  await expect(page.getByTestId('dashboard-layout')).toBeVisible();
+  return { context, page, email };
+}
+
+/** A GraphQL call with the person's session, for steps whose screens belong to other features. */
+async function gql<T>(person: Person, query: string, variables: Record<string, unknown> = {}): Promise<T> {
+  const response = await person.context.request.post(`${apiUrl()}/`, { data: { query, variables } });
+  const body = (await response.json()) as { data: T; errors?: { message: string }[] };
+  expect(body.errors ?? []).toEqual([]);
+  return body.data;
+}
+
+const spaceNames = (page: Page) => page.getByTestId('sidebar-space').getByTestId('space-name').allTextContents();
+const spaceRow = (page: Page, name: string): Locator =>
+  page.getByTestId('sidebar-space').filter({ has: page.getByTestId('space-name').getByText(name, { exact: true }) });
+
+async function createTeam(page: Page, name: string): Promise<void> {
+  await page.getByTestId('team-name').click();
+  await page.getByRole('menuitem', { name: 'Create Team' }).click();
+  await page.getByPlaceholder("Input your team's name").fill(name);
+  await page.getByRole('button', { name: 'Create', exact: true }).click();
+}
+
+async function switchTeam(page: Page, name: string): Promise<void> {
+  await page.getByTestId('team-name').click();
+  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name }).click()]);
+  await expect(page).toHaveURL(/\/overview$/);
+  await expect(page.getByTestId('team-name')).toHaveText(name);
+}
+
+async function createSpace(page: Page, name: string): Promise<string> {
+  await page.getByTestId('create-button').click();
+  await page.getByRole('menuitem', { name: 'New Space' }).click();
+  const dialog = page.getByTestId('space-dialog');
+  await dialog.getByPlaceholder('Type your space name here').fill(name);
+  await dialog.getByPlaceholder('Type your space name here').press('Enter');
+  await expect(dialog).toBeHidden();
+  await expect(spaceRow(page, name)).toBeVisible();
+  await expect(page).toHaveURL(/\/[0-9a-f]{24}$/);
+  return new URL(page.url()).pathname.slice(1);
+}
+
+/** Drags a space's grip onto another space's row. */
+async function dragSpace(page: Page, moved: string, onto: string): Promise<void> {
+  const grip = spaceRow(page, moved).getByTestId('space-grip');
+  const target = spaceRow(page, onto);
+  const from = (await grip.boundingBox())!;
+  const to = (await target.boundingBox())!;
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2 - 10, { steps: 4 });
+  await page.mouse.move(from.x + from.width / 2, to.y + 4, { steps: 12 });
+  await page.mouse.up();
+}
+
+test.describe.configure({ mode: 'serial' });
+
+test('a new team with spaces in a dragged order, lists, team switch and a space template', async ({ browser }) => {
+  const ann = await signUp(browser, 'Ann Lee');
+  const { page } = ann;
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+
+  const firstTeam = (await page.getByTestId('team-name').textContent()) ?? '';
+  const team = `Acme ${Date.now() % 100000}`;
+  await createTeam(page, team);
+  await switchTeam(page, team);
+
+  await createSpace(page, 'Alpha');
+  await createSpace(page, 'Beta');
+  await createSpace(page, 'Gamma');
+  const before = await spaceNames(page);
+  expect(before.slice(-3)).toEqual(['Alpha', 'Beta', 'Gamma']);
+
+  // The last space dragged to the top stays there after a reload and in a second tab.
+  await dragSpace(page, 'Gamma', before[0]);
+  const expected = ['Gamma', ...before.filter((n) => n !== 'Gamma')];
+  await expect.poll(() => spaceNames(page)).toEqual(expected);
+  await page.waitForTimeout(300);
+  await page.reload();
+  await expect.poll(() => spaceNames(page)).toEqual(expected);
+  const second = await ann.context.newPage();
+  await second.goto(`${webUrl()}/overview`);
+  await expect.poll(() => spaceNames(second)).toEqual(expected);
+  await second.close();
+
+  // A list of a space, created from the sidebar under the tasks section.
+  await spaceRow(page, 'Alpha').getByRole('button', { name: 'Alpha' }).click();
+  await page.getByRole('button', { name: 'Tasks', exact: true }).click();
+  await expect(page).toHaveURL(/\/[0-9a-f]{24}\/tasks$/);
+  await page.getByRole('button', { name: 'Create List' }).click();
+  const listDialog = page.getByTestId('list-dialog');
+  await listDialog.getByLabel('Type a name').fill('Sprint 1');
+  await listDialog.getByRole('button', { name: 'Create', exact: true }).click();
+  await expect(listDialog).toBeHidden();
+  await expect(page.getByTestId('sidebar-list').filter({ hasText: 'Sprint 1' })).toBeVisible();
+  await expect(page).toHaveURL(/\/tasks\/[0-9a-f]{24}$/);
+
+  // Alpha's workflow saved as a template, then applied to a new space.
+  const alphaId = (await spaceRow(page, 'Alpha').getAttribute('data-space-id'))!;
+  const alphaStates = await gql<{ getStatesProject: { value: string; position: number }[] }>(
+    ann,
+    'query($p: ID) { getStatesProject(project: $p) { value position } }',
+    { p: alphaId },
+  );
+  const workflow = [...alphaStates.getStatesProject].sort((a, b) => a.position - b.position).map((s) => s.value);
+  expect(workflow.length).toBeGreaterThan(1);
+  await spaceRow(page, 'Alpha').hover();
+  await spaceRow(page, 'Alpha').getByRole('button', { name: 'Space menu Alpha' }).click();
+  await page.getByRole('menuitem', { name: 'Save as template' }).click();
+  const templateDialog = page.getByTestId('space-template-dialog');
+  await expect(templateDialog.getByTestId('template-state-row')).toHaveCount(workflow.length);
+  // The last state is dropped from the template.
+  await templateDialog.getByRole('button', { name: 'Remove' }).last().click();
+  await templateDialog.getByLabel('Template name').fill('Lean flow');
+  await templateDialog.getByRole('button', { name: 'Create template' }).click();
+  await expect(templateDialog).toBeHidden();
+  await expect(page.getByText('Template created')).toBeVisible();
+
+  await page.getByTestId('create-button').click();
+  await page.getByRole('menuitem', { name: 'New Space' }).click();
+  const spaceDialog = page.getByTestId('space-dialog');
+  await spaceDialog.getByTestId('template-picker-space').click();
+  await page.getByRole('menuitem', { name: 'Lean flow' }).click();
+  await expect(spaceDialog.getByTestId('template-workflow')).toHaveText(workflow.slice(0, -1).join(' · '));
+  await expect(spaceDialog.getByPlaceholder('Type your space name here')).toHaveValue('Lean flow');
+  await spaceDialog.getByRole('button', { name: 'Create space' }).click();
+  await expect(spaceDialog).toBeHidden();
+  const leanId = new URL(page.url()).pathname.slice(1);
+  await expect
+    .poll(async () => {
+      const { getStatesProject } = await gql<{ getStatesProject: { value: string; position: number }[] }>(
+        ann,
+        'query($p: ID) { getStatesProject(project: $p) { value position } }',
+        { p: leanId },
+      );
+      return [...getStatesProject].sort((a, b) => a.position - b.position).map((s) => s.value);
+    })
+    .toEqual(workflow.slice(0, -1));
+  // The template's own space never shows among the spaces.
+  expect((await spaceNames(page)).filter((n) => n === 'Lean flow')).toHaveLength(1);
+
+  // Back to the first team: the page loads anew at its overview, without this team's spaces.
+  await switchTeam(page, firstTeam);
+  await expect.poll(() => spaceNames(page)).not.toContain('Alpha');
+  expect(errors).toEqual([]);
+  await ann.context.close();
+});
+
+test('an invited teammate sees a shared space live and is moved away when removed from it', async ({ browser }) => {
+  const ann = await signUp(browser, 'Ann Lee');
+  const bob = await signUp(browser, 'Bob Ray');
+  const team = `Crew ${Date.now() % 100000}`;
+  await createTeam(ann.page, team);
+  await switchTeam(ann.page, team);
+  const shared = await createSpace(ann.page, 'Shared');
+  await createSpace(ann.page, 'Private');
+
+  // The team invitation screen belongs to another feature; the operation is the same.
+  await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
+  await bob.page.reload();
+  await switchTeam(bob.page, team);
+  await expect.poll(() => spaceNames(bob.page)).not.toContain('Shared');
+
+  // Ann adds Bob in the space's settings; Bob's sidebar shows the space without a reload.
+  const addBob = async (add: boolean) => {
+    await spaceRow(ann.page, 'Shared').hover();
+    await spaceRow(ann.page, 'Shared').getByRole('button', { name: 'Space menu Shared' }).click();
+    await ann.page.getByRole('menuitem', { name: 'Edit Space' }).click();
+    const dialog = ann.page.getByTestId('space-dialog');
+    if (add) {
+      await dialog.getByRole('button', { name: 'Add member' }).click();
+      await ann.page.getByRole('menuitem', { name: 'Bob Ray' }).click();
+    } else {
+      await dialog.getByRole('button', { name: 'Remove Bob Ray' }).click();
+    }
+    await dialog.getByRole('button', { name: 'Save changes' }).click();
+    await expect(dialog).toBeHidden();
+  };
+  await addBob(true);
+  await expect(spaceRow(bob.page, 'Shared')).toBeVisible();
+
+  await spaceRow(bob.page, 'Shared').getByRole('button', { name: 'Shared' }).click();
+  await expect(bob.page).toHaveURL(new RegExp(`/${shared}$`));
+  await addBob(false);
+  await expect(bob.page).not.toHaveURL(new RegExp(`/${shared}`));
+  await expect(spaceRow(bob.page, 'Shared')).toHaveCount(0);
+
+  await ann.context.close();
+  await bob.context.close();
+});
+
+test('hover previews wait for the pointer to rest, and dragged widths are kept within bounds', async ({ browser }) => {
+  const ann = await signUp(browser, 'Ann Lee');
+  const { page } = ann;
+  const panel = page.getByTestId('side-panel');
+  await expect(panel).toHaveAttribute('data-section', 'overview');
+
+  // A brush across the rail opens nothing; resting on an icon previews its section.
+  const rail = (key: string) => page.locator(`.qv-rail [data-section="${key}"]`);
+  await rail('tasks').hover();
+  await rail('docs').hover();
+  await page.mouse.move(700, 400);
+  await expect(panel).toHaveAttribute('data-section', 'overview');
+  await rail('files').hover();
+  await expect(panel).toHaveAttribute('data-section', 'files');
+  await expect(panel.getByText('Preview')).toBeVisible();
+  await rail('chats').hover();
+  await expect(panel).toHaveAttribute('data-section', 'chats');
+  await page.mouse.move(900, 500);
+  await expect(panel).toHaveAttribute('data-section', 'overview');
+
+  // The panel's width follows the handle, clamped, and survives a reload.
+  const handle = page.getByTestId('panel-resize');
+  const box = (await handle.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + 200);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 600, box.y + 200, { steps: 5 });
+  await page.mouse.up();
+  await expect.poll(async () => (await panel.boundingBox())?.width).toBe(400);
+  expect(await page.evaluate(() => localStorage.getItem('sidebar-width'))).toBe('400');
+
+  // A blank stored drawer width reads as the default, not as nothing.
+  await page.evaluate(() => localStorage.setItem('slidebar-width', ''));
+  await page.reload();
+  await expect.poll(async () => (await panel.boundingBox())?.width).toBe(400);
+  await page.getByTestId('agenda-toggle').click();
+  await expect.poll(async () => Math.round((await page.getByTestId('slidebar').boundingBox())?.width ?? 0)).toBe(440);
+  await ann.context.close();
+});
