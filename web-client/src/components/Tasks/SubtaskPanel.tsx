@@ -7,13 +7,13 @@ import { SPACE_COLORS, type Task } from 'src/js/types';
 import { Button, Input } from 'src/tessel';
 import { findHighestPosition } from 'src/utils/helpers/find-highest-position';
 import { sortSubtasks } from 'src/utils/sorting/sort-subtasks';
-import { useTaskDialogStore } from 'src/hooks/tasks/task-dialog-state';
+import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { useSubtaskPosition } from 'src/hooks/tasks/use-subtask-position';
 import { useTaskCreate } from 'src/hooks/tasks/use-task-create';
 
 function SubtaskRow({ task }: { task: Task }) {
   const { attributes, listeners, setNodeRef, transform, transition } = useSortable({ id: task.id });
-  const openTask = useTaskDialogStore((s) => s.openTask);
+  const openTask = useTaskModal((s) => s.openTask);
   return (
     <li ref={setNodeRef} className="qv-subtask" data-testid="subtask-row" data-task-id={task.id} style={{ transform: CSS.Translate.toString(transform), transition }} {...attributes} {...listeners}>
       <span className="qv-state-dot" />

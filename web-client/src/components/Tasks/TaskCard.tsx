@@ -5,7 +5,7 @@ import { memo } from 'react';
 import { PRIORITIES, type Task } from 'src/js/types';
 import { Avatar, Icon } from 'src/tessel';
 import { useSubtaskCount } from 'src/hooks/tasks/task-board-state';
-import { useTaskDialogStore } from 'src/hooks/tasks/task-dialog-state';
+import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { useTaskComplete } from 'src/hooks/tasks/use-task-complete';
 import { taskCode } from 'src/hooks/tasks/task-code';
 import { useBoard } from './board-context';
@@ -103,7 +103,7 @@ export const TaskCard = memo(function TaskCard({ task, columnId }: { task: Task;
     id: task.id,
     data: { type: 'card', columnId },
   });
-  const openTask = useTaskDialogStore((s) => s.openTask);
+  const openTask = useTaskModal((s) => s.openTask);
   return (
     <div
       ref={setNodeRef}

@@ -14,7 +14,7 @@ import { defaultState } from 'src/hooks/tasks/default-state';
 import { convertTime, formatEstimate } from 'src/hooks/tasks/estimate';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
 import { branchName, taskCode } from 'src/hooks/tasks/task-code';
-import { useTaskDialogStore, type TaskDialogPayload } from 'src/hooks/tasks/task-dialog-state';
+import { useTaskModal, type TaskDialogPayload } from 'src/hooks/tasks/task-modal';
 import { editVariables, useTaskDraft, type TaskDraft } from 'src/hooks/tasks/use-task-draft';
 import { useTaskCreate } from 'src/hooks/tasks/use-task-create';
 import { useTaskData } from 'src/hooks/tasks/use-task-data';
@@ -23,10 +23,11 @@ import { useTaskDuplicate } from 'src/hooks/tasks/use-task-duplicate';
 import { useTaskFollow } from 'src/hooks/tasks/use-task-follow';
 import { useTaskStates } from 'src/hooks/tasks/use-task-states';
 import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
+import { modalViews } from 'src/components/Dashboard/Modal/modal-views';
 import { GithubSection } from './GithubSection';
 import { RepeatPicker } from './RepeatPicker';
 import { SubtaskPanel } from './SubtaskPanel';
-import { TaskDescriptionSlot, yjsStateToWire } from './TaskDescriptionSlot';
+import { TaskDescriptionSlot } from './TaskDescriptionSlot';
 import { TimeTracking } from './TimeTracking';
 
 function dateInput(value: string | null | undefined): string {
@@ -47,16 +48,22 @@ function copy(text: string) {
   void navigator.clipboard?.writeText(text).catch(() => undefined);
 }
 
-export function TaskDialogHost() {
-  const payload = useTaskDialogStore((s) => s.payload);
+/** The dashboard's modal `task`: the dialog of the task it names, or of a new task. */
+export default function TaskModal() {
+  const payload = useTaskModal((s) => s.payload);
   if (!payload) return null;
   return <TaskDialog key={payload.id ?? 'new'} payload={payload} />;
 }
 
+/** Until the dashboard's modal registry shows the task dialog itself, the tasks screen does. */
+export function TaskDialogHost() {
+  return modalViews.task ? null : <TaskModal />;
+}
+
 function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
   const { t } = useTranslation();
-  const close = useTaskDialogStore((s) => s.closeTask);
-  const openTask = useTaskDialogStore((s) => s.openTask);
+  const close = useTaskModal((s) => s.closeTask);
+  const openTask = useTaskModal((s) => s.openTask);
   const { project: routeProject, id: routeList } = useParams();
   const { user } = useCurrentUser();
   const { usersMap, users } = useUsers();
@@ -99,7 +106,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
   const dialog = useDialog();
   const [repeatOpen, setRepeatOpen] = useState(false);
   const [estimateText, setEstimateText] = useState('');
-  const yjs = useRef<Uint8Array | null>(null);
+  const yjs = useRef<string | null>(null);
   const columnTasks = useTaskBoardStore((s) => s.columnTasks);
   const projectStates = useTaskBoardStore((s) => s.projectStates);
 
@@ -126,7 +133,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
       name,
       project: spaceId ?? personalSpace?.id,
       isTemplate: payload.isTemplate || undefined,
-      yjsState: yjsStateToWire(yjs.current),
+      yjsState: yjs.current ?? undefined,
       positionSection: now,
       positionDuedate: now,
       positionAsignee: now,
@@ -346,7 +353,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                 </>
               ) : null}
             </dl>
-            <TaskDescriptionSlot roomId={payload.id ?? 'temp'} preview={saved?.preview} onYjsState={(s) => (yjs.current = s)} />
+            <TaskDescriptionSlot taskId={payload.id} spaceId={spaceId} title={draft.name ?? undefined} onDraftState={(state) => (yjs.current = state)} />
             {saved ? (
               <label className="qv-follow" title={follow.getTooltipText()}>
                 <input type="checkbox" checked={follow.isSubscribed} disabled={follow.isAssignedUser} onChange={(e) => follow.handleSubscribeSwitch(e.target.checked)} data-testid="task-follow" />

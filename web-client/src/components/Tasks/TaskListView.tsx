@@ -8,7 +8,7 @@ import { useTranslation } from 'react-i18next';
 import type { BoardColumn, Task } from 'src/js/types';
 import { Button, Icon } from 'src/tessel';
 import { useTaskBoardStore, useSubtaskCount } from 'src/hooks/tasks/task-board-state';
-import { useTaskDialogStore } from 'src/hooks/tasks/task-dialog-state';
+import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { taskCode } from 'src/hooks/tasks/task-code';
 import type { DropTarget } from 'src/hooks/tasks/use-task-dragging';
 import { useBoard } from './board-context';
@@ -26,7 +26,7 @@ const TaskRow = memo(function TaskRow({ task, columnId }: { task: Task; columnId
   const { resolveSpace, sectionStates, updateTask } = useBoard();
   const selected = useTaskBoardStore((s) => Boolean(s.selectedTaskById[task.id]));
   const toggle = useTaskBoardStore((s) => s.toggleSelected);
-  const openTask = useTaskDialogStore((s) => s.openTask);
+  const openTask = useTaskModal((s) => s.openTask);
   const subtasks = useSubtaskCount(task.id);
   const { attributes, listeners, setNodeRef, transform, transition } = useSortable({ id: task.id, data: { type: 'card', columnId } });
   const states = task.project?.id && sectionStates.length ? sectionStates : [];

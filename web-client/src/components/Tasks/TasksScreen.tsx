@@ -1,7 +1,7 @@
 import { Plus } from 'lucide-react';
 import { useCallback, useEffect, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useParams, useSearchParams } from 'react-router';
+import { useParams } from 'react-router';
 import type { Project, Task, User } from 'src/js/types';
 import { Button, Icon, Input, Menu, MenuContent, MenuItem, MenuTrigger, useDialog } from 'src/tessel';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
@@ -9,7 +9,7 @@ import { useCurrentUser } from 'src/hooks/users/use-current-user';
 import { useUsers } from 'src/hooks/users/use-users';
 import { trackPointer } from 'src/hooks/tasks/celebrate';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
-import { useTaskDialogStore } from 'src/hooks/tasks/task-dialog-state';
+import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { useDisplay } from 'src/hooks/tasks/use-display';
 import { useTaskColumns } from 'src/hooks/tasks/use-task-columns';
 import { useTaskDragging } from 'src/hooks/tasks/use-task-dragging';
@@ -42,18 +42,13 @@ export function TasksScreen() {
   const { handleDragEnd, handleColumnDragEnd } = useTaskDragging(filters, columns, projectId, updateTask);
   const setBoard = useTaskBoardStore((s) => s.setBoard);
   const clearSelection = useTaskBoardStore((s) => s.clearSelection);
-  const openTask = useTaskDialogStore((s) => s.openTask);
-  const [searchParams] = useSearchParams();
+  const openTask = useTaskModal((s) => s.openTask);
   const { addSection } = useTaskStateCreate(projectId);
   const dialog = useDialog();
 
   useEffect(() => trackPointer(), []);
   useEffect(() => setBoard({ projectId, projectStates: columns, sectionStates }), [setBoard, projectId, columns, sectionStates]);
   useEffect(() => clearSelection(), [clearSelection, projectId, listId, filters.grid]);
-  const linked = searchParams.get('t');
-  useEffect(() => {
-    if (linked) openTask({ id: linked });
-  }, [linked, openTask]);
 
   const resolveSpace = useCallback(
     (id: string | null | undefined) => (id ? (spaces.find((s) => s.id === id) ?? (resolveProject({ id }) as Project | undefined)) : undefined),

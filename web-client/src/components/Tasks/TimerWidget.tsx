@@ -1,7 +1,7 @@
 import { Clock } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Button, Icon } from 'src/tessel';
-import { useTaskDialogStore } from 'src/hooks/tasks/task-dialog-state';
+import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { formatTimeDigital } from 'src/hooks/tasks/time-format';
 import { runningMs, useTimerStore } from 'src/hooks/tasks/timer-state';
 import { useTimerActions } from 'src/hooks/tasks/use-timer-actions';
@@ -12,7 +12,7 @@ export function TimerWidget() {
   const { t } = useTranslation();
   const timer = useTimerStore();
   const { pause, resume, stop } = useTimerActions();
-  const openTask = useTaskDialogStore((s) => s.openTask);
+  const openTask = useTaskModal((s) => s.openTask);
   const now = useTicking(timer.isRunning);
   if (!timer.activeTask) return null;
   const seconds = Math.floor(runningMs(timer, now) / 1000);

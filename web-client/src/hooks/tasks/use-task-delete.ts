@@ -10,7 +10,7 @@ import {
 } from 'src/utils/cache-utils/delete-utils';
 import { updateTaskCache } from 'src/utils/cache-utils/update-task';
 import { optimisticResponses } from 'src/utils/optimistic';
-import { useTaskDialogStore } from './task-dialog-state';
+import { useTaskModal } from './task-modal';
 
 export function useTaskDelete() {
   const client = useApolloClient();
@@ -26,11 +26,11 @@ export function useTaskDelete() {
         errorPolicy: 'all',
         update: (cache, { data }) => {
           if (!data?.delTask) return;
-          const open = useTaskDialogStore.getState().payload;
+          const open = useTaskModal.getState().payload;
           if (open?.id === taskId) {
             const parentId = cached?.parentTask?.id;
-            if (parentId) useTaskDialogStore.getState().openTask({ id: parentId });
-            else useTaskDialogStore.getState().closeTask();
+            if (parentId) useTaskModal.getState().openTask({ id: parentId });
+            else useTaskModal.getState().closeTask();
           }
           if (delSubtasks) removeTaskWithSubtasksFromCache(cache, taskId);
           else {

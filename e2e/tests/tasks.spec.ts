@@ -1,0 +1,293 @@
+import { expect, test, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+const password = 'correct-horse-battery';
+const webUrl = () => process.env.QV_WEB_URL!;
+const apiUrl = () => process.env.QV_API_URL!;
+
+// The client is built with the default API addresses; this run's servers listen on free ports,
+// so its HTTP requests and its subscription socket are carried over to the real API.
+const BUILT_API = 'http://localhost:4000';
+const BUILT_WS = 'ws://localhost:4000';
+
+async function reachRealApi(context: BrowserContext): Promise<void> {
+  await context.route(`${BUILT_API}/**`, async (route) => {
+    const url = route.request().url().replace(BUILT_API, apiUrl());
+    const response = await route.fetch({ url });
+    await route.fulfill({ response });
+  });
+  await context.addInitScript(
+    ([built, real]) => {
+      const Native = window.WebSocket;
+      class Rerouted extends Native {
+        constructor(url: string | URL, protocols?: string | string[]) {
+          super(String(url).replace(built, real), protocols);
+        }
+      }
+      window.WebSocket = Rerouted;
+    },
+    [BUILT_WS, apiUrl().replace(/^http/, 'ws')],
+  );
+}
+
+function findInMail(to: string, pattern: RegExp): string | undefined {
+  for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
+    const outbox = path.join(tmpdir(), folder, 'outbox');
+    if (!existsSync(outbox)) continue;
+    for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
+      const mail = readFileSync(path.join(outbox, file), 'utf8');
+      const found = mail.includes(`To: ${to}\r\n`) ? mail.match(pattern)?.[1] : undefined;
+      if (found) return found;
+    }
+  }
+  return undefined;
+}
+
+interface Person {
+  context: BrowserContext;
+  page: Page;
+  email: string;
+  id: string;
+}
+
+async function gql<T>(person: Pick<Person, 'context'>, query: string, variables: Record<string, unknown> = {}): Promise<T> {
+  const response = await person.context.request.post(`${apiUrl()}/`, { data: { query, variables } });
+  const body = (await response.json()) as { data: T; errors?: { message: string }[] };
+  expect(body.errors ?? []).toEqual([]);
+  return body.data;
+}
+
+async function signUp(browser: Browser, name: string): Promise<Person> {
+  const context = await browser.newContext({ viewport: { width: 1500, height: 950 } });
+  await reachRealApi(context);
+  const page = await context.newPage();
+  const email = `${name.split(' ')[0].toLowerCase()}.${Date.now()}@example.com`;
+  await page.goto(`${webUrl()}/signup/user/`);
+  await page.getByLabel('Full name').fill(name);
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
+  let code: string | undefined;
+  await expect.poll(() => (code = findInMail(email, /verification code is (\d{6})/))).toBeTruthy();
+  await page.getByLabel('Verification code').fill(code!);
+  await page.getByRole('button', { name: 'Verify code' }).click();
+  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  const { getUser } = await gql<{ getUser: { id: string } }>({ context }, '{ getUser { id } }');
+  return { context, page, email, id: getUser.id };
+}
+
+async function switchTeam(page: Page, name: string): Promise<void> {
+  await page.getByTestId('team-name').click();
+  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name }).click()]);
+  await expect(page.getByTestId('team-name')).toHaveText(name);
+}
+
+const column = (page: Page, name: string): Locator =>
+  page.getByTestId('task-column').filter({ has: page.getByTestId('task-column-name').getByText(name, { exact: true }) });
+const card = (scope: Page | Locator, name: string): Locator =>
+  scope.getByTestId('task-card').filter({ has: scope.getByTestId('task-card-name').getByText(name, { exact: true }) });
+const cardIds = (scope: Locator) => scope.getByTestId('task-card').evaluateAll((els) => els.map((e) => e.getAttribute('data-task-id')));
+
+async function quickAdd(page: Page, columnName: string, names: string[]): Promise<void> {
+  await column(page, columnName).getByTestId('column-quick-add').click();
+  const input = column(page, columnName).getByPlaceholder('Task name...');
+  for (const name of names) {
+    await input.fill(name);
+    await input.press('Enter');
+    // The card shows before the server has answered.
+    await expect(card(column(page, columnName), name)).toBeVisible({ timeout: 1500 });
+  }
+  await input.press('Escape');
+}
+
+async function drag(page: Page, from: Locator, to: Locator, below = false): Promise<void> {
+  const a = (await from.boundingBox())!;
+  const b = (await to.boundingBox())!;
+  await page.mouse.move(a.x + a.width / 2, a.y + a.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(a.x + a.width / 2 + 10, a.y + a.height / 2 + 10, { steps: 4 });
+  await page.mouse.move(b.x + b.width / 2, below ? b.y + b.height - 4 : b.y + 8, { steps: 15 });
+  await page.mouse.up();
+}
+
+test.describe.configure({ mode: 'serial' });
+
+let ann: Person;
+let bob: Person;
+let spaceId: string;
+let otherSpaceId: string;
+
+test.beforeAll(async ({ browser }) => {
+  ann = await signUp(browser, 'Ann Lee');
+  bob = await signUp(browser, 'Bob Ray');
+  const team = (await ann.page.getByTestId('team-name').textContent()) ?? '';
+  // Team invitations and space creation are other screens; the operations are the same.
+  await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
+  await bob.page.reload();
+  await switchTeam(bob.page, team);
+  const made = await gql<{ setProject: { id: string } }>(ann, 'mutation($u: [ID!]) { setProject(name: "Board", users: $u) { id } }', { u: [ann.id, bob.id] });
+  spaceId = made.setProject.id;
+  const other = await gql<{ setProject: { id: string } }>(ann, 'mutation { setProject(name: "Other") { id } }');
+  otherSpaceId = other.setProject.id;
+});
+
+test.afterAll(async () => {
+  await ann?.context.close();
+  await bob?.context.close();
+});
+
+test('quick-added cards appear at once, keep their ids, reach the teammate live, and a drag persists', async () => {
+  const errors: string[] = [];
+  ann.page.on('pageerror', (e) => errors.push(e.message));
+  await ann.page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await bob.page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await expect(column(ann.page, 'Backlog')).toBeVisible();
+  await expect(column(bob.page, 'Backlog')).toBeVisible();
+
+  await quickAdd(ann.page, 'Backlog', ['Write plan', 'Ship it']);
+  // A quick-added task goes first in its column.
+  await expect(column(ann.page, 'Backlog').getByTestId('task-card-name')).toHaveText(['Ship it', 'Write plan']);
+  const ids = await cardIds(column(ann.page, 'Backlog'));
+  expect(ids.every((id) => id && id.length > 10)).toBe(true);
+
+  // Bob sees them without reloading.
+  await expect(column(bob.page, 'Backlog').getByTestId('task-card-name')).toHaveText(['Ship it', 'Write plan']);
+
+  await ann.page.waitForTimeout(500);
+  await ann.page.reload();
+  await expect(column(ann.page, 'Backlog').getByTestId('task-card-name')).toHaveText(['Ship it', 'Write plan']);
+  expect(await cardIds(column(ann.page, 'Backlog'))).toEqual(ids);
+
+  // Ann drags "Write plan" into In Progress; Bob's board follows, and it is stored.
+  await drag(ann.page, card(ann.page, 'Write plan'), column(ann.page, 'In Progress').getByTestId('task-column-drop'));
+  await expect(card(column(ann.page, 'In Progress'), 'Write plan')).toBeVisible();
+  await expect(card(column(bob.page, 'In Progress'), 'Write plan')).toBeVisible();
+  await expect(card(column(bob.page, 'Backlog'), 'Write plan')).toHaveCount(0);
+
+  // A second card dropped above it in the same column orders before it on both boards.
+  await drag(ann.page, card(ann.page, 'Ship it'), card(column(ann.page, 'In Progress'), 'Write plan'));
+  await expect(column(ann.page, 'In Progress').getByTestId('task-card-name')).toHaveText(['Ship it', 'Write plan']);
+  await expect(column(bob.page, 'In Progress').getByTestId('task-card-name')).toHaveText(['Ship it', 'Write plan']);
+  await ann.page.waitForTimeout(500);
+  await ann.page.reload();
+  await expect(column(ann.page, 'In Progress').getByTestId('task-card-name')).toHaveText(['Ship it', 'Write plan']);
+  expect(errors).toEqual([]);
+});
+
+test('due-date and assignee groupings, and filters kept per space', async () => {
+  const { page } = ann;
+  await page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await page.getByTestId('tasks-display').click();
+  await page.getByTestId('group-duedate').click();
+  await expect(column(page, 'No Due Date')).toBeVisible();
+  await expect(card(column(page, 'No Due Date'), 'Write plan')).toBeVisible();
+  // A drop into Today sets today's date.
+  await drag(page, card(page, 'Write plan'), column(page, 'Today').getByTestId('task-column-drop'));
+  await expect(card(column(page, 'Today'), 'Write plan')).toBeVisible();
+
+  await page.getByTestId('tasks-display').click();
+  await page.getByTestId('group-assignee').click();
+  // Quick add assigned the author.
+  await expect(card(column(page, 'Ann'), 'Ship it')).toBeVisible();
+
+  // A filter chosen in this space survives a reload and does not leak into another space.
+  await page.getByTestId('tasks-display').click();
+  await page.getByTestId('filter-urgent').click();
+  await expect(page.getByTestId('filter-chip')).toBeVisible();
+  await page.reload();
+  await expect(page.getByTestId('filter-chip')).toBeVisible();
+  await expect(page.getByTestId('display-filter-name')).toHaveText('Priority Urgent');
+  await page.goto(`${webUrl()}/${otherSpaceId}/tasks`);
+  await expect(page.getByTestId('display-filter-name')).toHaveText('All Tasks');
+  await page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await expect(page.getByTestId('display-filter-name')).toHaveText('Priority Urgent');
+  await page.getByTestId('tasks-display').click();
+  await page.getByTestId('display-reset').click();
+  await expect(column(page, 'Backlog')).toBeVisible();
+});
+
+test('bulk edit in the list view changes every selected task and says so', async () => {
+  const { page } = ann;
+  await page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await page.getByTestId('tasks-display').click();
+  await page.getByTestId('display-view-list').click();
+  const rows = page.getByTestId('task-row');
+  await expect(rows).toHaveCount(2);
+  await rows.nth(0).getByTestId('task-row-select').check();
+  await rows.nth(1).getByTestId('task-row-select').check();
+  await expect(page.getByTestId('bulk-count')).toHaveText('2');
+  await page.getByTestId('bulk-priority').selectOption({ label: 'Urgent' });
+  await expect(page.getByText('2 Tasks')).toBeVisible();
+  await expect(page.getByTestId('bulk-bar')).toHaveCount(0);
+  await expect
+    .poll(async () => {
+      const data = await gql<{ getTasksNew: { priority: number }[] }>(ann, 'query($p: ID) { getTasksNew(project: $p) { priority } }', { p: spaceId });
+      return data.getTasksNew.map((t) => t.priority);
+    })
+    .toEqual([3, 3]);
+  await page.getByTestId('tasks-display').click();
+  await page.getByTestId('display-view-board').click();
+});
+
+test('a repeating task completed once makes exactly one next occurrence', async () => {
+  const { page } = ann;
+  await page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await quickAdd(page, 'Backlog', ['Water plants']);
+  await card(page, 'Water plants').click();
+  const dialog = page.getByTestId('task-dialog');
+  await expect(dialog).toBeVisible();
+  await dialog.getByTestId('set-recurring').click();
+  await dialog.getByTestId('repeat-on').check();
+  await dialog.getByTestId('repeat-save').click();
+  await expect(dialog.getByTestId('set-recurring')).toHaveText('Every 1 days');
+  await dialog.getByTestId('task-dialog-close').click();
+  await card(page, 'Water plants').getByTestId('task-complete').click();
+  await expect(card(column(page, 'Completed'), 'Water plants')).toBeVisible();
+  await expect
+    .poll(async () => {
+      const data = await gql<{ getTasksNew: { name: string; stateProject: { value: string } }[] }>(
+        ann,
+        'query($p: ID) { getTasksNew(project: $p) { name stateProject { value } } }',
+        { p: spaceId },
+      );
+      return data.getTasksNew.filter((t) => t.name === 'Water plants').map((t) => t.stateProject.value).sort();
+    })
+    .toEqual(['Backlog', 'Completed']);
+  // Not twice.
+  await page.waitForTimeout(500);
+  const again = await gql<{ getTasksNew: { name: string }[] }>(ann, 'query($p: ID) { getTasksNew(project: $p) { name } }', { p: spaceId });
+  expect(again.getTasksNew.filter((t) => t.name === 'Water plants')).toHaveLength(2);
+});
+
+test('the timer survives a page change and a reload, and stopping saves an entry', async () => {
+  const { page } = ann;
+  await page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await card(page, 'Ship it').click();
+  const dialog = page.getByTestId('task-dialog');
+  const taskId = (await dialog.getAttribute('data-task-id'))!;
+  await dialog.getByTestId('timer-start').click();
+  await expect(dialog.getByTestId('timer-running-time')).toBeVisible();
+  await dialog.getByTestId('task-dialog-close').click();
+
+  await page.goto(`${webUrl()}/overview`);
+  await page.waitForTimeout(1200);
+  await page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await page.reload();
+  await expect(page.getByTestId('timer-widget')).toBeVisible();
+  await expect.poll(async () => (await page.getByTestId('timer-widget-time').textContent()) ?? '').not.toBe('00:00');
+  await page.getByTestId('timer-stop-save').click();
+  await expect(page.getByTestId('timer-widget')).toHaveCount(0);
+  await expect
+    .poll(async () => {
+      const data = await gql<{ getTask: { trackingTimes: { duration: number }[] } }>(
+        ann,
+        'query($id: ID!) { getTask(id: $id) { trackingTimes { duration } } }',
+        { id: taskId },
+      );
+      return data.getTask.trackingTimes.length === 1 && data.getTask.trackingTimes[0].duration >= 1;
+    })
+    .toBe(true);
+});
