@@ -4,6 +4,7 @@
 #include "accounts/crypto.h"
 #include "accounts/records.h"
 #include "app/secrets.h"
+#include "spaces/spaces.h"
 
 namespace qv::accounts {
 namespace {
@@ -24,7 +25,8 @@ Status add_member(storage::Database& db, const std::string& team_id, const std::
         "INSERT INTO team_members (team_id, user_id, role, active) VALUES (?1, ?2, 'member', ?3) "
         "ON CONFLICT (team_id, user_id) DO UPDATE SET active = MAX(active, excluded.active)");
     if (!insert) return Error{insert.error()};
-    return insert->bind(1, team_id).bind(2, user_id).bind(3, std::int64_t{active ? 1 : 0}).run();
+    if (auto s = insert->bind(1, team_id).bind(2, user_id).bind(3, std::int64_t{active ? 1 : 0}).run(); !s) return s;
+    return spaces::ensure_personal_space(db, team_id, user_id);
 }
 
 Status activate_account(storage::Database& db, const std::string& user_id) {

@@ -219,6 +219,29 @@ constexpr std::array kMigrations{
         );
         CREATE INDEX time_entries_task ON time_entries(task_id);
     )sql"},
+    // Templates of a team and what each holds; a member's permission in a space.
+    Migration{4, R"sql(
+        CREATE TABLE templates (
+            id TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            name TEXT NOT NULL DEFAULT '',
+            type TEXT,
+            author_id TEXT REFERENCES users(id),
+            created_at TEXT NOT NULL,
+            updated_at TEXT NOT NULL,
+            deleted_at TEXT
+        );
+        CREATE INDEX templates_team ON templates(team_id) WHERE deleted_at IS NULL;
+        -- kind is 'task', 'doc', 'list' or 'space'; position keeps the order given.
+        CREATE TABLE template_items (
+            template_id TEXT NOT NULL REFERENCES templates(id),
+            kind TEXT NOT NULL,
+            item_id TEXT NOT NULL,
+            position INTEGER NOT NULL,
+            PRIMARY KEY (template_id, kind, item_id)
+        );
+        ALTER TABLE project_members ADD COLUMN permission TEXT NOT NULL DEFAULT 'member';
+    )sql"},
     // Documents (until their own domain adds columns) and the stored state of collaboration
     // rooms: an append-only log of Yjs updates per room, folded now and then into one snapshot.
     Migration{6, R"sql(
