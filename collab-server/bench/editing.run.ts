@@ -3,8 +3,8 @@
 // from one editor to another (p50, p99) and the service's memory; then the time to open a
 // room whose stored state is about 1 MB, cold (loaded from storage) and warm (already open).
 //
-//   cd collab-server && npm run build && \
-//   QV_SERVER_BINARY=<release build>/workspace-server/quorvane-workspace-server \
+//   cd collab-server && npx tsc -p tsconfig.json --outDir bench/dist && \
+//   QV_COLLAB_ENTRY=bench/dist/index.js QV_SERVER_BINARY=<build>/workspace-server/quorvane-workspace-server \
 //   npx vitest run --config bench/vitest.config.ts
 import { spawn, type ChildProcess } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -43,7 +43,7 @@ beforeAll(async () => {
   workspace.addTask('bench1');
   workspace.addTask('big1');
   port = await freePort();
-  service = spawn(process.execPath, [path.join(import.meta.dirname, '..', 'dist', 'index.js')], {
+  service = spawn(process.execPath, [path.resolve(process.env.QV_COLLAB_ENTRY ?? path.join(import.meta.dirname, '..', 'dist', 'index.js'))], {
     env: { ...process.env, QV_COLLAB_PORT: String(port), QV_DATA_DIR: workspace.dataDir, QV_COLLAB_API_URL: workspace.apiUrl },
     stdio: ['ignore', 'ignore', 'inherit'],
   });

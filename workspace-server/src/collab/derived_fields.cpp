@@ -1,22 +1,10 @@
 #include "collab/derived_fields.h"
 
 #include "collab/doc_record.h"
-#include "tasks/space_access.h"
-#include "tasks/task_record.h"
+#include "tasks/task_live.h"
 
 namespace qv::collab {
 namespace {
-
-void publish_task(live::Bus& bus, storage::Database& db, const std::string& id) {
-    auto record = tasks::task_record(db, id);
-    auto project = db.prepare("SELECT t.project_id, p.team_id FROM tasks t JOIN projects p ON p.id = t.project_id WHERE t.id = ?1");
-    if (!record || !project || !project->bind(1, id).step()) {
-        return;
-    }
-    (*record)["_audience"] = tasks::space_members(db, project->text(0));
-    (*record)["_team"] = project->text(1);
-    bus.publish("subTask", *record);
-}
 
 void publish_doc(live::Bus& bus, storage::Database& db, const std::string& id) {
     auto record = doc_record(db, id);
@@ -62,7 +50,7 @@ Result<bool> write_derived(storage::Store& store, live::Bus& bus, RoomKind kind,
         return Error{db.error()};
     }
     if (kind == RoomKind::task) {
-        publish_task(bus, **db, room);
+        tasks::publish_task(bus, **db, room);
     } else {
         publish_doc(bus, **db, room);
     }

@@ -266,7 +266,7 @@ TEST_F(CollabInternalApiTest, DerivedFieldsAreWrittenAndPublishedToTheRecordsAud
     ASSERT_EQ(tasks->records.size(), 1U);
     EXPECT_EQ(tasks->records[0]["id"], "task1");
     EXPECT_EQ(tasks->records[0]["preview"], "P");
-    EXPECT_EQ(tasks->records[0]["_team"], "teamA");
+    EXPECT_EQ(tasks->records[0]["_teamId"], "teamA");
 
     // A deleted record is left alone and nothing is published.
     EXPECT_EQ(call("derived", {{"room", "gone"}, {"description", "[]"}, {"preview", "x"}}).body["written"], false);
