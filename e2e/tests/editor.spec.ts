@@ -1,6 +1,8 @@
-// Two people edit one document through the real workspace server and collaboration service.
-// Documents have no GraphQL domain yet, so the document row is written straight into the run's
-// database and both people open it on the stand-alone editor page (/doceditor/<id>).
+// Two people edit one shared body through the real workspace server and collaboration service.
+// Documents and tasks cannot be created through GraphQL in this build yet, so a space with both
+// people and a task in it are written straight into the run's database; both people open the
+// task's room on the stand-alone editor page (/doceditor/<task id>), the editor a task
+// description uses.
 import { expect, test, type Browser, type BrowserContext, type Page, type WebSocketRoute } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
@@ -27,12 +29,24 @@ class CollabLink {
   private readonly pages = new Set<WebSocketRoute>();
 
   async attach(context: BrowserContext): Promise<void> {
-    await context.routeWebSocket(`${BUILT_COLLAB}/**`, (ws) => {
+    // The built address is swapped for this run's service in the page, then routed through here.
+    await context.addInitScript(
+      ([built, real]) => {
+        const Native = window.WebSocket;
+        window.WebSocket = class extends Native {
+          constructor(url: string | URL, protocols?: string | string[]) {
+            super(String(url).replace(built, real), protocols);
+          }
+        };
+      },
+      [BUILT_COLLAB, collabUrl()],
+    );
+    await context.routeWebSocket(`${collabUrl()}/**`, (ws) => {
       if (this.mode === 'refuse') {
         ws.close({ code: 1013, reason: 'offline' });
         return;
       }
-      const server = ws.connectToServer(ws.url().replace(BUILT_COLLAB, collabUrl()));
+      const server = ws.connectToServer();
       this.pages.add(ws);
       ws.onMessage((m) => {
         if (this.mode === 'up') server.send(m);
@@ -117,19 +131,25 @@ async function signUp(browser: Browser, name: string): Promise<Person> {
   await expect.poll(() => (code = findInMail(email, /verification code is (\d{6})/))).toBeTruthy();
   await page.getByLabel('Verification code').fill(code!);
   await page.getByRole('button', { name: 'Verify code' }).click();
-  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  await expect(page).toHaveURL(/\/overview(\?|$)/, { timeout: 30_000 });
   const cookie = (await context.cookies()).find((c) => c.name === 'user')!;
   const user = JSON.parse(decodeURIComponent(cookie.value)) as { id: string; teamId: string };
   return { context, page, link, id: user.id, teamId: user.teamId, email, name };
 }
 
-async function signInAgain(person: Person): Promise<void> {
+async function signInAgain(person: Person, teamId: string): Promise<void> {
   await person.context.clearCookies();
   await person.page.goto(`${webUrl()}/signin`);
   await person.page.getByLabel('Email').fill(person.email);
   await person.page.getByLabel('Password').fill(password);
   await person.page.getByLabel('Password').press('Enter');
-  await expect(person.page).toHaveURL(/\/overview(\?|$)/);
+  // The new session names the team the person now belongs to.
+  await expect
+    .poll(async () => {
+      const cookie = (await person.context.cookies()).find((c) => c.name === 'user');
+      return cookie ? (JSON.parse(decodeURIComponent(cookie.value)) as { teamId?: string }).teamId : undefined;
+    }, { timeout: 30_000 })
+    .toBe(teamId);
 }
 
 /** The HTTP status with which the collaboration service answers an upgrade. */
@@ -180,9 +200,13 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
   // Bob joins Ann's team; his next session carries that team.
   sql(`INSERT INTO team_members (team_id, user_id, role, active) VALUES ('${ann.teamId}', '${bob.id}', 'member', 1);
        UPDATE users SET team_id = '${ann.teamId}' WHERE id = '${bob.id}';`);
-  await signInAgain(bob);
-  const docId = `e2edoc${Date.now()}`;
-  sql(`INSERT INTO docs (id, team_id, title, created_at, updated_at) VALUES ('${docId}', '${ann.teamId}', 'Plan', 'now', 'now');`);
+  await signInAgain(bob, ann.teamId);
+  const hex = () => [...crypto.getRandomValues(new Uint8Array(12))].map((b) => b.toString(16).padStart(2, '0')).join('');
+  const spaceId = hex();
+  const docId = hex();
+  sql(`INSERT INTO projects (id, team_id, name, created_at, updated_at) VALUES ('${spaceId}', '${ann.teamId}', 'Plans', 'now', 'now');
+       INSERT INTO project_members (project_id, user_id, is_auth, joined_at) VALUES ('${spaceId}', '${ann.id}', 1, 'now'), ('${spaceId}', '${bob.id}', 1, 'now');
+       INSERT INTO tasks (id, project_id, name, created_at, updated_at) VALUES ('${docId}', '${spaceId}', 'Write the plan', 'now', 'now');`);
 
   const errors: string[] = [];
   for (const p of [ann, bob]) p.page.on('pageerror', (e) => errors.push(e.message));
