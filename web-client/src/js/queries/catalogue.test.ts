@@ -76,7 +76,7 @@ describe('operation catalogue', () => {
   it('exports the whole catalogue', () => {
     // One document per operation plus the two cache fragments; a lost
     // re-export in index.ts would silently shrink this.
-    expect(operations.length).toBe(161);
+    expect(operations.length).toBe(164);
     expect(fragmentDocuments.map(([c]) => c).sort()).toEqual(['PARENT_MESSAGE', 'TASK_FOLLOW_FIELDS']);
   });
 

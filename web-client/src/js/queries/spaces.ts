@@ -144,3 +144,14 @@ export const UPDATE_STATES = gql`
     updateStates(ids: $ids, positions: $positions)
   }
 `;
+
+/** States of the spaces the user sees, as other members change them; a deleted state carries `deletedAt`. */
+export const SUB_STATE_PROJECT = gql`
+  subscription SubStateProject {
+    subStateProject {
+      ${STATE_SELECTION}
+      project { id }
+      deletedAt
+    }
+  }
+`;

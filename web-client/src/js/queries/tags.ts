@@ -27,3 +27,13 @@ export const DEL_TAG = gql`
     delTag(id: $id) { ${TAG_SELECTION} }
   }
 `;
+
+/** Tags and lists of the spaces the user sees, as other members change them. */
+export const SUB_TAG = gql`
+  subscription SubTag {
+    subTag {
+      ${TAG_SELECTION}
+      project { id }
+    }
+  }
+`;

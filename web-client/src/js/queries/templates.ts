@@ -44,3 +44,10 @@ export const DEL_TEMPLATE = gql`
     }
   }
 `;
+
+/** Templates of the current team, as other members change them. */
+export const SUB_TEMPLATE = gql`
+  subscription SubTemplate {
+    subTemplate { ${TEMPLATE_SELECTION} }
+  }
+`;

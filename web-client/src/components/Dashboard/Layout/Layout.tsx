@@ -1,6 +1,7 @@
 import { useEffect, useMemo, type CSSProperties, type ReactNode } from 'react';
 import { useLocation } from 'react-router';
 import { useRailStore } from 'src/components/stores/rail-state';
+import { useSpaceLive } from 'src/hooks/spaces/use-space-live';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSubscriptions } from 'src/hooks/use-subscriptions';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
@@ -36,6 +37,7 @@ function useRouteReleases() {
 /** The signed-in frame: rail, secondary panel, top bar, main screen, drawer and the active modal. */
 export function Layout({ children }: { children: ReactNode }) {
   useSubscriptions();
+  useSpaceLive();
   useRouteReleases();
   const preview = useRailPreview();
   const { category } = useParams();
