@@ -5,6 +5,7 @@
 #include "accounts/crypto.h"
 #include "app/secrets.h"
 #include "spaces/spaces.h"
+#include "tasks/tasks.h"
 
 namespace qv::app {
 namespace {
@@ -67,6 +68,7 @@ Result<std::optional<DemoCredentials>> seed_demo_workspace(storage::Database& db
             s = insert_member->bind(1, team_id).bind(2, teammate_id).bind(3, "member").run();
         }
         if (s) s = spaces::seed_demo_spaces(db, team_id, user_id, teammate_id);
+        if (s) s = tasks::seed_demo_tasks(db, team_id);
     }
     if (!s) {
         (void)db.exec_script("ROLLBACK");

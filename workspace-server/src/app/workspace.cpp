@@ -4,6 +4,7 @@
 #include "accounts/session_authenticator.h"
 #include "graphql/schema.h"
 #include "spaces/spaces.h"
+#include "tasks/tasks.h"
 
 namespace qv::app {
 
@@ -16,7 +17,8 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     graphql::Resolvers resolvers(schema.value());
     // Domains register their resolvers here as they are built.
     for (auto registered : {accounts::register_session_resolvers(resolvers), accounts::register_user_resolvers(resolvers),
-                            accounts::register_team_resolvers(resolvers), spaces::register_space_resolvers(resolvers)}) {
+                            accounts::register_team_resolvers(resolvers), spaces::register_space_resolvers(resolvers),
+                            tasks::register_task_resolvers(resolvers)}) {
         if (!registered) {
             return Error{"account resolvers: " + registered.error()};
         }

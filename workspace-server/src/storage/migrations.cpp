@@ -279,6 +279,37 @@ constexpr std::array kMigrations{
         );
         CREATE INDEX collab_updates_room ON collab_updates(room, seq);
     )sql"},
+    // Tasks: replay digests for client ids, the one next occurrence of a repeating task,
+    // attached files and linked resources.
+    Migration{5, R"sql(
+        ALTER TABLE tasks ADD COLUMN create_digest TEXT;
+        ALTER TABLE tasks ADD COLUMN recurrence_next_id TEXT;
+        CREATE UNIQUE INDEX tasks_code ON tasks(project_id, id_code) WHERE id_code IS NOT NULL;
+        CREATE INDEX tasks_updated ON tasks(project_id, updated_at) WHERE deleted_at IS NULL;
+        CREATE INDEX task_followers_user ON task_followers(user_id);
+        ALTER TABLE time_entries ADD COLUMN create_digest TEXT;
+        CREATE TABLE task_files (
+            task_id TEXT NOT NULL REFERENCES tasks(id),
+            file_id TEXT NOT NULL,
+            position INTEGER NOT NULL,
+            PRIMARY KEY (task_id, file_id)
+        );
+        CREATE TABLE task_links (
+            id TEXT PRIMARY KEY,
+            task_id TEXT NOT NULL REFERENCES tasks(id),
+            type TEXT NOT NULL,
+            github_id TEXT,
+            number INTEGER,
+            title TEXT,
+            url TEXT NOT NULL,
+            branch TEXT,
+            state TEXT,
+            metadata TEXT,
+            author_id TEXT REFERENCES users(id),
+            created_at TEXT NOT NULL
+        );
+        CREATE INDEX task_links_task ON task_links(task_id);
+    )sql"},
 };
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The Task record as the schema shapes it, read from the store. Nested records are references
+// (`{ "id": … }`), except the state (id, value, icon, position) and the parent (id, name).
+// Computed lists that only the single-task view asks for (links, subtasks) are field
+// resolvers, see task_fields.cpp.
+// Threading: each call uses the Database it is given.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "storage/database.h"
+
+namespace qv::tasks {
+
+// The task whatever its deletion state; nullopt when no such row.
+std::optional<nlohmann::json> task_record(storage::Database& db, const std::string& task_id);
+// Records of `ids` in the given order; missing ones are left out.
+std::vector<nlohmann::json> task_records(storage::Database& db, const std::vector<std::string>& ids);
+nlohmann::json time_entry_record(storage::Database& db, const std::string& entry_id);
+
+// The few columns the write paths check.
+struct TaskRow {
+    std::string id;
+    std::string project_id;
+    std::string state_id;
+    std::string parent_id;
+    std::string author_id;
+    std::string deadline;
+    std::string recurrent_frequency;
+    std::int64_t recurrent_amount = 0;
+    std::string recurrence_next_id;
+    std::string create_digest;
+    bool is_template = false;
+    bool deleted = false;
+};
+std::optional<TaskRow> find_task(storage::Database& db, const std::string& task_id);
+
+}  // namespace qv::tasks
