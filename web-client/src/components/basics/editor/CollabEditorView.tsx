@@ -21,6 +21,7 @@ import type { EditorAssist } from './editor-assist';
 import { ASK_AI_DELAY_MS } from './editor-assist';
 import { EditorFilePanel } from './EditorFilePanel';
 import { EditorSideMenu } from './EditorSideMenu';
+import { MobileToolbar } from './MobileToolbar';
 import { editorTheme } from './editor-theme';
 import { encodeRoomState } from './encode-state';
 import { isAllowedLinkTarget, safeLinkTarget } from './link-targets';
@@ -226,7 +227,7 @@ export function CollabEditorView(props: CollabEditorViewProps) {
         <SuggestionMenuController triggerCharacter="#" getItems={contentItems} />
         <SideMenuController sideMenu={SideMenuView} />
         <FilePanelController filePanel={FilePanelView} />
-        {isMobile ? <ExperimentalMobileFormattingToolbarController /> : null}
+        {isMobile ? <ExperimentalMobileFormattingToolbarController formattingToolbar={MobileToolbar} /> : null}
       </BlockNoteView>
       {offline ? (
         <div className="qv-editor-offline" role="status" data-testid="editor-offline">

@@ -3,6 +3,7 @@ import { blockText, duplicateBlockTree, type BlockLike } from './block-actions';
 import { isDocumentContentEmpty } from './empty-state';
 import { isAllowedLinkTarget, safeLinkTarget } from './link-targets';
 import { getLiveEditor, registerLiveEditor, unregisterLiveEditor } from './live-editors';
+import { MOBILE_INSERTS, mobileInsertBlock } from './mobile-insert';
 import { PRESENCE_FALLBACK_COLOR, PRESENCE_PALETTE, presenceColor, presenceName } from './presence';
 
 describe('presence colour', () => {
@@ -141,5 +142,15 @@ describe('live-editor registry', () => {
     expect(getLiveEditor('room')).toBe(b);
     unregisterLiveEditor('room', b);
     expect(getLiveEditor('room')).toBeUndefined();
+  });
+});
+
+describe('mobile inserts', () => {
+  it('a table is two rows of three empty cells; media blocks are empty blocks of their type', () => {
+    expect(mobileInsertBlock('table')).toEqual({
+      type: 'table',
+      content: { type: 'tableContent', rows: [{ cells: [[], [], []] }, { cells: [[], [], []] }] },
+    });
+    expect(MOBILE_INSERTS.slice(1).map(mobileInsertBlock)).toEqual([{ type: 'image' }, { type: 'video' }, { type: 'audio' }, { type: 'file' }]);
   });
 });
