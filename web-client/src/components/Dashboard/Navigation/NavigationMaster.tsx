@@ -2,6 +2,7 @@ import { closestCenter, DndContext, KeyboardSensor, PointerSensor, useSensor, us
 import { restrictToVerticalAxis } from './restrict-vertical';
 import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { LayoutGrid, Plus } from 'lucide-react';
+import { useApolloClient } from '@apollo/client';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
@@ -9,6 +10,7 @@ import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useSpacePosition } from 'src/hooks/spaces/use-space-position';
+import { GET_WALLS } from 'src/js/queries';
 import { Button, Icon } from 'src/tessel';
 import { SpaceRow } from './SpaceRow';
 
@@ -39,6 +41,32 @@ export function NavigationMaster() {
     void moveSpace(spaces, from, to);
   };
   const suffix = category && category !== 'profile' ? `/${category}` : '';
+  const client = useApolloClient();
+
+  // In the documents section a space opens on its most recently changed document.
+  const openSpace = async (spaceId: string) => {
+    if (category !== 'docs') {
+      navigate(`/${spaceId}${suffix}`);
+      return;
+    }
+    try {
+      const { data } = await client.query<{ getWalls: { id: string; updatedAt?: string | null; folder?: { id: string } | null; deletedAt?: string | null }[] | null }>({
+        query: GET_WALLS,
+        variables: { project: spaceId },
+        context: { silentError: true },
+      });
+      const latest = (data?.getWalls ?? [])
+        .filter((d) => !d.deletedAt)
+        .sort((a, b) => String(b.updatedAt ?? '').localeCompare(String(a.updatedAt ?? '')))[0];
+      if (latest) {
+        navigate(`/${spaceId}/docs${latest.folder?.id ? `/${latest.folder.id}` : ''}/d/${latest.id}`);
+        return;
+      }
+    } catch {
+      // without its documents the space's section opens as it is
+    }
+    navigate(`/${spaceId}/docs`);
+  };
 
   if (!loading && spaces.length === 0) {
     return (
@@ -71,7 +99,7 @@ export function NavigationMaster() {
               category={category}
               expandable={canExpand}
               expanded={canExpand && isExpanded(space.id)}
-              onOpen={() => navigate(`/${space.id}${suffix}`)}
+              onOpen={() => void openSpace(space.id)}
               onToggle={() =>
                 setToggled((previous) => new Map(previous).set(space.id, !isExpanded(space.id)))
               }
