@@ -1,5 +1,4 @@
 import {
-  closestCorners,
   DndContext,
   DragOverlay,
   KeyboardSensor,
@@ -13,6 +12,7 @@ import {
 import { horizontalListSortingStrategy, SortableContext, sortableKeyboardCoordinates } from '@dnd-kit/sortable';
 import { useState } from 'react';
 import { resolveDoneState, type BoardColumn, type Task } from 'src/js/types';
+import { boardCollision } from './board-collision';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
 import type { DropTarget } from 'src/hooks/tasks/use-task-dragging';
 import { useBoard } from './board-context';
@@ -82,7 +82,7 @@ export function TaskBoard({ columns, onCardDrop, onColumnDrop }: TaskBoardProps)
   };
 
   return (
-    <DndContext sensors={sensors} collisionDetection={closestCorners} onDragStart={onDragStart} onDragOver={onDragOver} onDragEnd={onDragEnd} onDragCancel={() => setDragged(null)}>
+    <DndContext sensors={sensors} collisionDetection={boardCollision} onDragStart={onDragStart} onDragOver={onDragOver} onDragEnd={onDragEnd} onDragCancel={() => setDragged(null)}>
       <div className="qv-board" data-testid="task-board">
         <SortableContext items={columns.map((c) => `column:${c.id}`)} strategy={horizontalListSortingStrategy}>
           {columns.map((column) => (

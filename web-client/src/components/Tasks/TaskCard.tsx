@@ -10,6 +10,7 @@ import { useTaskComplete } from 'src/hooks/tasks/use-task-complete';
 import { taskCode } from 'src/hooks/tasks/task-code';
 import { useBoard } from './board-context';
 import { DueLabel } from './DueLabel';
+import { TaskMenu } from './TaskMenu';
 
 export function AssigneeStack({ users }: { users: Task['users'] }) {
   const list = users ?? [];
@@ -55,7 +56,10 @@ function CardBody({ task }: { task: Task }) {
       {task.cover ? <img className="qv-task-card__cover" src={task.cover} alt="" /> : null}
       <div className="qv-task-card__top">
         <span className="qv-task-card__code">{taskCode(task, space)}</span>
-        {sectionStates.length ? <CompleteButton task={task} /> : null}
+        <span className="qv-task-card__actions">
+          {sectionStates.length ? <CompleteButton task={task} /> : null}
+          <TaskMenu task={task} />
+        </span>
       </div>
       <div className="qv-task-card__name" data-testid="task-card-name">
         {task.name}

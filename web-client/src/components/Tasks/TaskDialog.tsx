@@ -1,11 +1,11 @@
 import { useQuery } from '@apollo/client';
-import { ChevronLeft, ChevronRight, MoreHorizontal, X } from 'lucide-react';
+import { ChevronLeft, ChevronRight, X } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router';
 import { GET_TASK } from 'src/js/queries';
 import { PRIORITIES, SPACE_COLORS, type Task, type TrackingTime, type User } from 'src/js/types';
-import { Button, dispatchToast, Icon, Input, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger, useDialog } from 'src/tessel';
+import { Button, dispatchToast, Icon, Input, useDialog } from 'src/tessel';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
@@ -13,13 +13,11 @@ import { useUsers } from 'src/hooks/users/use-users';
 import { defaultState } from 'src/hooks/tasks/default-state';
 import { convertTime, formatEstimate } from 'src/hooks/tasks/estimate';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
-import { branchName, taskCode } from 'src/hooks/tasks/task-code';
+import { taskCode } from 'src/hooks/tasks/task-code';
 import { useTaskModal, type TaskDialogPayload } from 'src/hooks/tasks/task-modal';
 import { editVariables, useTaskDraft, type TaskDraft } from 'src/hooks/tasks/use-task-draft';
 import { useTaskCreate } from 'src/hooks/tasks/use-task-create';
 import { useTaskData } from 'src/hooks/tasks/use-task-data';
-import { useTaskDialogs } from 'src/hooks/tasks/use-task-dialogs';
-import { useTaskDuplicate } from 'src/hooks/tasks/use-task-duplicate';
 import { useTaskFollow } from 'src/hooks/tasks/use-task-follow';
 import { useTaskStates } from 'src/hooks/tasks/use-task-states';
 import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
@@ -28,6 +26,7 @@ import { GithubSection } from './GithubSection';
 import { RepeatPicker } from './RepeatPicker';
 import { SubtaskPanel } from './SubtaskPanel';
 import { TaskDescriptionSlot } from './TaskDescriptionSlot';
+import { TaskMenu } from './TaskMenu';
 import { TimeTracking } from './TimeTracking';
 
 function dateInput(value: string | null | undefined): string {
@@ -42,10 +41,6 @@ function fromDateInput(value: string): string | null {
   if (!value) return null;
   const [y, m, d] = value.split('-').map(Number);
   return new Date(y, m - 1, d).toISOString();
-}
-
-function copy(text: string) {
-  void navigator.clipboard?.writeText(text).catch(() => undefined);
 }
 
 /** The dashboard's modal `task`: the dialog of the task it names, or of a new task. */
@@ -100,8 +95,6 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
   const members = useMemo(() => (space?.users?.length ? space.users : users).filter((u) => u.id !== 'assistant'), [space, users]);
   const { setTask } = useTaskCreate();
   const { moveProject } = useTaskUpdate();
-  const { duplicateTask } = useTaskDuplicate();
-  const { handleDeleteTask } = useTaskDialogs();
   const follow = useTaskFollow(saved);
   const dialog = useDialog();
   const [repeatOpen, setRepeatOpen] = useState(false);
@@ -211,25 +204,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               <button type="button" className="qv-icon-button" aria-label="Next task" onClick={() => stepTo(1)}>
                 <Icon icon={ChevronRight} size={16} />
               </button>
-              <Menu>
-                <MenuTrigger asChild>
-                  <button type="button" className="qv-icon-button" aria-label="Task menu" data-testid="task-menu">
-                    <Icon icon={MoreHorizontal} size={16} />
-                  </button>
-                </MenuTrigger>
-                <MenuContent align="end">
-                  <MenuItem onSelect={() => void duplicateTask(saved.id)}>{t('tasks.menu.duplicate', { defaultValue: 'Duplicate' })}</MenuItem>
-                  <MenuItem onSelect={() => copy(taskCode(saved, space))} disabled={!saved.idCode}>
-                    {t('tasks.menu.copyId', { defaultValue: 'Copy ID' })}
-                  </MenuItem>
-                  <MenuItem onSelect={() => copy(branchName(saved, space))}>{t('tasks.menu.copyBranch', { defaultValue: 'Copy branch name' })}</MenuItem>
-                  <MenuItem onSelect={() => copy(`${window.location.origin}/${spaceId}/tasks?t=${saved.id}`)}>{t('tasks.menu.copyUrl', { defaultValue: 'Copy URL' })}</MenuItem>
-                  <MenuSeparator />
-                  <MenuItem danger onSelect={() => handleDeleteTask(saved)}>
-                    {t('tasks.menu.delete', { defaultValue: 'Delete' })}
-                  </MenuItem>
-                </MenuContent>
-              </Menu>
+              <TaskMenu task={saved} showMove={!saved.parentTask?.id} />
             </>
           ) : null}
           <button type="button" className="qv-icon-button" aria-label="Close" onClick={requestClose} data-testid="task-dialog-close">

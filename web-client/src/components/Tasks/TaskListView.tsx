@@ -1,4 +1,4 @@
-import { closestCorners, DndContext, PointerSensor, useSensor, useSensors, type DragEndEvent } from '@dnd-kit/core';
+import { DndContext, PointerSensor, useSensor, useSensors, type DragEndEvent } from '@dnd-kit/core';
 import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
 import { useVirtualizer } from '@tanstack/react-virtual';
@@ -7,6 +7,7 @@ import { memo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { BoardColumn, Task } from 'src/js/types';
 import { Button, Icon } from 'src/tessel';
+import { boardCollision } from './board-collision';
 import { useTaskBoardStore, useSubtaskCount } from 'src/hooks/tasks/task-board-state';
 import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { taskCode } from 'src/hooks/tasks/task-code';
@@ -17,6 +18,7 @@ import { useColumnData } from './column-data';
 import { DueLabel } from './DueLabel';
 import { dropTarget } from './TaskBoard';
 import { CompleteButton } from './TaskCard';
+import { TaskMenu } from './TaskMenu';
 import { useNearScreen } from './use-near-screen';
 import { VIRTUALIZE_ABOVE } from './TaskColumn';
 
@@ -74,6 +76,7 @@ const TaskRow = memo(function TaskRow({ task, columnId }: { task: Task; columnId
       <span className="qv-column__spacer" />
       <DueLabel deadline={task.deadline} />
       <CompleteButton task={task} />
+      <TaskMenu task={task} />
     </div>
   );
 });
@@ -147,7 +150,7 @@ export function TaskListView({ columns, onCardDrop }: { columns: BoardColumn[]; 
   return (
     <div className="qv-list" data-testid="task-list">
       <BulkBar />
-      <DndContext sensors={sensors} collisionDetection={closestCorners} onDragEnd={onDragEnd}>
+      <DndContext sensors={sensors} collisionDetection={boardCollision} onDragEnd={onDragEnd}>
         {columns.map((column) => (
           <ListSection key={column.id} column={column} />
         ))}
