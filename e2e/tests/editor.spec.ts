@@ -9,6 +9,7 @@ import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { WebSocket as NodeWebSocket } from 'ws';
 
 const password = 'correct-horse-battery';
 const webUrl = () => process.env.QV_WEB_URL!;
@@ -29,38 +30,35 @@ class CollabLink {
   private readonly pages = new Set<WebSocketRoute>();
 
   async attach(context: BrowserContext): Promise<void> {
-    // The built address is swapped for this run's service in the page, then routed through here.
-    await context.addInitScript(
-      ([built, real]) => {
-        const Native = window.WebSocket;
-        window.WebSocket = class extends Native {
-          constructor(url: string | URL, protocols?: string | string[]) {
-            super(String(url).replace(built, real), protocols);
-          }
-        };
-      },
-      [BUILT_COLLAB, collabUrl()],
-    );
-    await context.routeWebSocket(`${collabUrl()}/**`, (ws) => {
+    // The page's socket to the built address is answered here and relayed to this run's service.
+    await context.routeWebSocket(`${BUILT_COLLAB}/**`, (ws) => {
       if (this.mode === 'refuse') {
-        ws.close({ code: 1013, reason: 'offline' });
+        void ws.close({ code: 1013, reason: 'offline' });
         return;
       }
-      const server = ws.connectToServer();
+      const upstream = new NodeWebSocket(ws.url().replace(BUILT_COLLAB, collabUrl()));
+      const early: (string | Buffer)[] = [];
       this.pages.add(ws);
-      ws.onMessage((m) => {
-        if (this.mode === 'up') server.send(m);
+      upstream.on('open', () => {
+        for (const m of early.splice(0)) upstream.send(m);
       });
-      server.onMessage((m) => {
-        if (this.mode === 'up') ws.send(m);
+      upstream.on('message', (data: Buffer) => {
+        if (this.mode === 'up') ws.send(data);
+      });
+      upstream.on('unexpected-response', () => void ws.close({ code: 1011, reason: 'refused' }));
+      upstream.on('error', () => undefined);
+      upstream.on('close', () => {
+        this.pages.delete(ws);
+        void ws.close();
+      });
+      ws.onMessage((m) => {
+        if (this.mode !== 'up') return;
+        if (upstream.readyState === NodeWebSocket.OPEN) upstream.send(m);
+        else early.push(m);
       });
       ws.onClose(() => {
         this.pages.delete(ws);
-        void server.close();
-      });
-      server.onClose(() => {
-        this.pages.delete(ws);
-        void ws.close();
+        upstream.terminate();
       });
     });
   }
