@@ -1,14 +1,15 @@
 import { Pin, PinOff } from 'lucide-react';
 import type { CSSProperties, MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useLocation } from 'react-router';
+import { useLocation, useNavigate } from 'react-router';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useRailStore } from 'src/components/stores/rail-state';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useTeamCurrent } from 'src/hooks/teams/use-team-current';
-import { Icon, QvMark, Tooltip } from 'src/tessel';
+import { Avatar, Icon, QvMark, Tooltip } from 'src/tessel';
 import { activeSection, RAIL_SECTIONS, type RailSection } from './rail-sections';
 import { TeamMenu } from './TeamMenu';
+import { useQuickChats } from './use-quick-chats';
 import { useRailActions } from './use-rail-actions';
 import type { useRailPreview } from './use-rail-preview';
 
@@ -52,6 +53,8 @@ export function Rail({ preview }: { preview: Preview }) {
   const setIsSidebarActive = useDashboardStore((s) => s.setIsSidebarActive);
   const { team } = useTeamCurrent();
   const { openSection, openChats, openAssistant } = useRailActions();
+  const quickChats = useQuickChats();
+  const navigate = useNavigate();
   const active = activeSection(askAi, pathname, category);
 
   const click = (key: string) => {
@@ -79,6 +82,13 @@ export function Rail({ preview }: { preview: Preview }) {
       {render(RAIL_SECTIONS[5])}
       <hr className="qv-rail__separator" />
       {render(RAIL_SECTIONS[6])}
+      {quickChats.map((chat) => (
+        <Tooltip key={chat.id} content={chat.name} side="right">
+          <button type="button" className="qv-rail__chat" aria-label={chat.name} onClick={() => navigate(`/chats/${chat.id}?type=all`)}>
+            <Avatar src={chat.logo} name={chat.name || '?'} color={chat.color ?? undefined} size={30} />
+          </button>
+        </Tooltip>
+      ))}
       <div className="qv-rail__bottom">
         <Tooltip content={isSidebarActive ? t('workspace.unpin') : t('workspace.pin')} side="right">
           <button
