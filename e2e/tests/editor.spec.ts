@@ -227,6 +227,12 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
   const annCursor = bob.page.locator('.bn-collaboration-cursor__caret').filter({ hasText: 'Ann Lee' });
   await expect(annCursor).toHaveCSS('background-color', rgb(colourOf(ann.id)));
 
+  // "@" suggests the team's people; the chosen one becomes a mention both see.
+  await typeAtEnd(ann.page, ' Ask @Bo');
+  await ann.page.locator('.bn-suggestion-menu-item', { hasText: 'Bob Ray' }).click();
+  await expect(bob.page.locator('.qv-mention[data-mention-type="user"]')).toHaveText('@Bob Ray');
+  await expect(editorOf(bob.page)).not.toContainText('@Bo@');
+
   // Bob's network goes silent while he types; Ann keeps editing. Nothing reaches the other side.
   bob.link.mode = 'silent';
   await typeAtEnd(bob.page, ' Offline by Bob.');
