@@ -103,7 +103,7 @@ async function createTeam(page: Page, name: string): Promise<void> {
 
 async function switchTeam(page: Page, name: string): Promise<void> {
   await page.getByTestId('team-name').click();
-  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name }).click()]);
+  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name, exact: true }).click()]);
   await expect(page).toHaveURL(/\/overview$/);
   await expect(page.getByTestId('team-name')).toHaveText(name);
 }

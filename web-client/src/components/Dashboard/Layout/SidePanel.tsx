@@ -11,12 +11,8 @@ import { NavigationMaster } from '../Navigation/NavigationMaster';
 import { CreateButton } from './CreateButton';
 import { activeSection, panelSection, sectionOf } from './rail-sections';
 import { TeamMenu } from './TeamMenu';
+import { teamTitle } from './team-title';
 import { useResizeHandle } from './use-resize-handle';
-
-/** The team's name, unless it still has the default one. */
-export function teamTitle(name: string | null | undefined): string {
-  return name && name !== 'app' ? name : 'Quorvane';
-}
 
 function ChatListEmpty() {
   const { t } = useTranslation();

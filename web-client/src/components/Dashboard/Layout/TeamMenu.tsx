@@ -2,6 +2,7 @@ import { Check, LogOut, Plus, Settings } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useTeam } from 'src/hooks/teams/use-team';
+import { teamTitle } from './team-title';
 import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from 'src/tessel';
 
 /** The team switcher: the user's teams, creating one, settings and leaving the current one. */
@@ -18,7 +19,7 @@ export function TeamMenu({ trigger }: { trigger: ReactNode }) {
             onSelect={() => void changeTeam(item)}
             icon={item.id === team?.id ? <Icon icon={Check} size={14} /> : <span style={{ width: 14 }} />}
           >
-            <span data-testid="team-option">{item.name || 'Quorvane'}</span>
+            <span data-testid="team-option">{teamTitle(item.name)}</span>
           </MenuItem>
         ))}
         <MenuSeparator />

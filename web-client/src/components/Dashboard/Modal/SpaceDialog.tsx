@@ -34,7 +34,8 @@ export default function SpaceDialog() {
   const editing = (modal?.file as { space?: Project } | undefined)?.space;
   const { user } = useCurrentUser();
   const meId = user?.id ?? cookieUser()?.id ?? '';
-  const { users } = useUsers();
+  // Refreshed on opening: a member who joined the team since the page loaded must be offered too.
+  const { users } = useUsers({ fetchPolicy: 'cache-and-network' });
   const { createSpace, creating } = useSpaceCreate();
   const { updateSpace, updating } = useSpaceUpdate();
   const { handleDelete } = useSpaceDelete();
