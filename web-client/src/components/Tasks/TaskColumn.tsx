@@ -2,13 +2,15 @@ import { useDroppable } from '@dnd-kit/core';
 import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { EyeOff, Eye, Plus } from 'lucide-react';
+import { Eye, Plus } from 'lucide-react';
 import { useCallback, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { colorsIcon, type BoardColumn, type Task } from 'src/js/types';
-import { Icon } from 'src/tessel';
+import { Icon, Input } from 'src/tessel';
 import { useCollapsedColumnsStore } from 'src/hooks/tasks/collapsed-columns-state';
+import { useTaskStateUpdate } from 'src/hooks/tasks/use-task-state-update';
 import { useBoard } from './board-context';
+import { ColumnMenu } from './ColumnMenu';
 import { useColumnData } from './column-data';
 import { QuickAdd } from './QuickAdd';
 import { TaskCard } from './TaskCard';
@@ -34,7 +36,7 @@ function VirtualCards({ tasks, columnId, scroller }: { tasks: Task[]; columnId: 
 
 export function TaskColumn({ column, highlighted, finishing }: { column: BoardColumn; highlighted: boolean; finishing: boolean }) {
   const { t } = useTranslation();
-  const { group, hiddenScope } = useBoard();
+  const { group, hiddenScope, projectId } = useBoard();
   const hidden = useCollapsedColumnsStore((s) => (s.hidden[hiddenScope] ?? []).includes(column.id));
   const toggle = useCollapsedColumnsStore((s) => s.toggleColumn);
   const shell = useRef<HTMLDivElement>(null);
@@ -42,6 +44,8 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
   const near = useNearScreen(shell);
   const { tasks, loading, hasMore, loadMore, loadingMore } = useColumnData(column, near && !hidden);
   const [adding, setAdding] = useState(false);
+  const [renaming, setRenaming] = useState(false);
+  const { updateState } = useTaskStateUpdate(projectId);
   const sortable = useSortable({ id: `column:${column.id}`, data: { type: 'column', columnId: column.id }, disabled: group !== 'section' });
   const { setNodeRef: setDropRef } = useDroppable({ id: `drop:${column.id}`, data: { type: 'column-body', columnId: column.id } });
   const frame = useRef(0);
@@ -81,9 +85,27 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
     >
       <div className="qv-column__header" {...sortable.attributes} {...sortable.listeners}>
         {group === 'section' ? <span className="qv-state-dot" style={{ background: colorsIcon(column.icon) }} /> : null}
-        <span className="qv-column__name" data-testid="task-column-name">
-          {column.value}
-        </span>
+        {renaming ? (
+          <Input
+            autoFocus
+            defaultValue={column.value ?? ''}
+            aria-label={t('tasks.column.rename', { defaultValue: 'Edit Name' })}
+            onPointerDown={(e) => e.stopPropagation()}
+            onKeyDown={(e) => {
+              if (e.key === 'Enter') (e.target as HTMLInputElement).blur();
+              if (e.key === 'Escape') setRenaming(false);
+            }}
+            onBlur={(e) => {
+              const value = e.target.value.trim();
+              setRenaming(false);
+              if (value && value !== column.value) void updateState(column.id, { value });
+            }}
+          />
+        ) : (
+          <span className="qv-column__name" data-testid="task-column-name">
+            {column.value}
+          </span>
+        )}
         <span className="qv-column__count" data-testid="task-column-count">
           {tasks.length}
         </span>
@@ -93,9 +115,7 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
             <Icon icon={Plus} size={14} />
           </button>
         ) : null}
-        <button type="button" className="qv-icon-button" aria-label={t('tasks.column.hide', { defaultValue: 'Hide Column' })} onPointerDown={(e) => e.stopPropagation()} onClick={() => toggle(hiddenScope, column.id)}>
-          <Icon icon={EyeOff} size={14} />
-        </button>
+        <ColumnMenu column={column} hidden={false} onRename={() => setRenaming(true)} onToggleHidden={() => toggle(hiddenScope, column.id)} />
       </div>
       {adding ? <QuickAdd column={column} shown={tasks} onClose={close} /> : null}
       <div ref={scroller} className="qv-column__cards" onScroll={onScroll}>
