@@ -74,7 +74,7 @@ protected:
         bus_ = std::make_shared<qv::live::Bus>();
         auto service = std::make_shared<qv::app::GraphqlService>(make_engine(), std::make_shared<FakeSessions>(), bus_,
                                                                  qv::graphql::Services{});
-        server_ = std::make_unique<qv::app::Server>(settings, qv::app::ApiBackends{service, service});
+        server_ = std::make_unique<qv::app::Server>(settings, qv::app::ApiBackends{service, service, {}});
         auto ports = server_->start();
         ASSERT_TRUE(ports) << ports.error();
         port_ = ports->api;

@@ -45,7 +45,7 @@ protected:
         qv::ws::SocketLimits limits;
         limits.init_timeout = std::chrono::milliseconds(200);
         limits.max_queued_bytes = 64 * 1024;
-        server_ = std::make_unique<qv::app::Server>(settings_, qv::app::ApiBackends{nullptr, std::make_shared<Backend>()}, limits);
+        server_ = std::make_unique<qv::app::Server>(settings_, qv::app::ApiBackends{nullptr, std::make_shared<Backend>(), {}}, limits);
         auto ports = server_->start();
         ASSERT_TRUE(ports) << ports.error();
         port_ = ports->api;

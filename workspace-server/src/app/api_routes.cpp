@@ -20,6 +20,7 @@ ApiRoutes::ApiRoutes(std::string web_origin, ApiBackends backends, ws::SocketLim
     : web_origin_(std::move(web_origin)),
       graphql_(std::move(backends.graphql)),
       sockets_(std::move(backends.sockets)),
+      rest_(std::move(backends.rest)),
       socket_limits_(limits) {}
 
 bool ApiRoutes::origin_allowed(const http::Request& request) const {
@@ -37,6 +38,15 @@ bool ApiRoutes::accept_upgrade(http::beast::tcp_stream& stream, http::Request& r
     registry_.add(session);
     session->run(std::move(request));
     return true;
+}
+
+const RestMount* ApiRoutes::rest_for(std::string_view path) const {
+    for (const auto& mount : rest_) {
+        if (mount.handler && path.starts_with(mount.prefix)) {
+            return &mount;
+        }
+    }
+    return nullptr;
 }
 
 void ApiRoutes::add_cors(const http::Request& request, http::Response& response) const {
@@ -64,6 +74,8 @@ http::Response ApiRoutes::handle(http::Request& request) {
         response = graphql_->handle_http(request);
     } else if (path == "/healthz") {
         response = http::make_response(request, bhttp::status::ok, "application/json", R"({"status":"ok"})");
+    } else if (const auto* mount = rest_for(path)) {
+        response = mount->handler->handle(request);
     } else {
         response = http::make_error(request, bhttp::status::not_found, "not found");
     }

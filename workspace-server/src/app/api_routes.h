@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "http/http_types.h"
 #include "ws/socket_registry.h"
@@ -15,10 +16,17 @@ namespace qv::app {
 
 class GraphqlService;
 
+// A REST handler answering every path that starts with `prefix` (e.g. "/api/oauth/").
+struct RestMount {
+    std::string prefix;
+    std::shared_ptr<http::Handler> handler;
+};
+
 // What the API routes hand requests to; either may be null (its endpoint then answers 404).
 struct ApiBackends {
     std::shared_ptr<GraphqlService> graphql;           // POST /
     std::shared_ptr<ws::SubscriptionBackend> sockets;  // graphql-transport-ws on /
+    std::vector<RestMount> rest;                       // first matching prefix wins
 };
 
 class ApiRoutes final : public http::Handler {
@@ -32,10 +40,12 @@ public:
 private:
     [[nodiscard]] bool origin_allowed(const http::Request& request) const;
     void add_cors(const http::Request& request, http::Response& response) const;
+    [[nodiscard]] const RestMount* rest_for(std::string_view path) const;
 
     std::string web_origin_;
     std::shared_ptr<GraphqlService> graphql_;
     std::shared_ptr<ws::SubscriptionBackend> sockets_;
+    std::vector<RestMount> rest_;
     ws::SocketLimits socket_limits_;
     ws::SocketRegistry registry_;
 };

@@ -27,8 +27,10 @@ struct Workspace {
     std::shared_ptr<const graphql::Engine> engine;
     std::shared_ptr<GraphqlService> graphql;
     std::shared_ptr<accounts::Accounts> accounts;
+    // REST endpoints under /api/ that domains add (OAuth starts, internal service calls, ...).
+    std::vector<RestMount> rest;
 
-    [[nodiscard]] ApiBackends backends() const { return {graphql, graphql}; }
+    [[nodiscard]] ApiBackends backends() const { return {graphql, graphql, rest}; }
 };
 
 // Resolvers reach the store, the bus and the account service through the request context's

@@ -1,4 +1,5 @@
 #include <array>
+#include <set>
 #include <string>
 
 #include "storage/database.h"
@@ -11,7 +12,8 @@ struct Migration {
     const char* sql;
 };
 
-// Append only: a released migration is never edited, a change is a new number.
+// Append only: a released migration is never edited, a change is a new number. Numbers are
+// unique but need not be in order.
 constexpr std::array kMigrations{
     Migration{1, R"sql(
         CREATE TABLE teams (
@@ -279,6 +281,17 @@ constexpr std::array kMigrations{
         );
         CREATE INDEX collab_updates_room ON collab_updates(room, seq);
     )sql"},
+    // Sign-in flows through an identity provider, each bound to the browser that began it.
+    Migration{7, R"sql(
+        CREATE TABLE oauth_flows (
+            id TEXT PRIMARY KEY,
+            provider TEXT NOT NULL,
+            nonce_hash TEXT NOT NULL,
+            state TEXT NOT NULL,
+            expires_at INTEGER NOT NULL,
+            used_at TEXT
+        );
+    )sql"},
     // Tasks: replay digests for client ids, the one next occurrence of a repeating task,
     // attached files and linked resources.
     Migration{5, R"sql(
@@ -318,13 +331,18 @@ Status migrate(Database& db) {
     if (auto s = db.exec_script("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)"); !s) {
         return s;
     }
-    auto current = db.prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    // Each migration is applied unless its own number is recorded: domains number theirs
+    // independently, so a lower number may land after a higher one.
+    std::set<std::int64_t> applied;
+    auto current = db.prepare("SELECT version FROM schema_migrations");
     if (!current) {
         return Error{current.error()};
     }
-    std::int64_t applied = current->step() ? current->integer(0) : 0;
+    while (current->step()) {
+        applied.insert(current->integer(0));
+    }
     for (const auto& m : kMigrations) {
-        if (m.version <= applied) {
+        if (applied.contains(m.version)) {
             continue;
         }
         if (auto s = db.exec_script("BEGIN IMMEDIATE"); !s) {

@@ -74,6 +74,7 @@ protected:
         settings.storage_port = 0;
         settings.data_dir = dir_;
         settings.public_web_url = "http://localhost:8080";
+        configure(settings);
         auto store = qv::storage::Store::open(dir_ / "workspace.sqlite3");
         ASSERT_TRUE(store) << store.error();
         store_ = *store;
@@ -86,6 +87,9 @@ protected:
         port_ = ports->api;
         thread_ = std::thread([this] { server_->run(); });
     }
+    // Lets a fixture change settings before the server starts.
+    virtual void configure(qv::Settings& /*settings*/) {}
+
     void TearDown() override {
         if (server_) {
             server_->request_stop();
