@@ -150,7 +150,9 @@ export class Room {
       this.receive(ws, new Uint8Array(data.buffer, data.byteOffset, data.byteLength));
     });
     ws.on('close', () => this.leave(ws));
-    ws.on('error', () => ws.terminate());
+    // ws closes the connection itself on a protocol error (1002, 1009 …); the listener only
+    // keeps the error from ending the process.
+    ws.on('error', () => {});
     send(ws, syncStep1(this.doc));
     const present = Array.from(this.awareness.getStates().keys());
     if (present.length > 0) send(ws, awarenessMessage(encodeAwarenessUpdate(this.awareness, present)));
