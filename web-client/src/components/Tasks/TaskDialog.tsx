@@ -23,10 +23,12 @@ import { useTaskStates } from 'src/hooks/tasks/use-task-states';
 import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
 import { modalViews } from 'src/components/Dashboard/Modal/modal-views';
 import { GithubSection } from './GithubSection';
+import { ParentSearch, type ParentMode } from './ParentSearch';
 import { RepeatPicker } from './RepeatPicker';
 import { SubtaskPanel } from './SubtaskPanel';
 import { TaskDescriptionSlot } from './TaskDescriptionSlot';
 import { TaskMenu } from './TaskMenu';
+import { TaskTemplatePicker } from './TemplatePicker';
 import { TimeTracking } from './TimeTracking';
 
 function dateInput(value: string | null | undefined): string {
@@ -98,6 +100,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
   const follow = useTaskFollow(saved);
   const dialog = useDialog();
   const [repeatOpen, setRepeatOpen] = useState(false);
+  const [parentMode, setParentMode] = useState<ParentMode | null>(null);
   const [estimateText, setEstimateText] = useState('');
   const yjs = useRef<string | null>(null);
   const columnTasks = useTaskBoardStore((s) => s.columnTasks);
@@ -193,6 +196,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               ))}
             </select>
           ) : null}
+          {isNew && !payload.isTemplate ? <TaskTemplatePicker onPick={(values) => edit(values)} /> : null}
           {saved?.parentTask?.name ? <span className="qv-task-dialog__path">{saved.parentTask.name} /</span> : null}
           {saved ? <span className="qv-task-dialog__code">[{taskCode(saved, space)}]</span> : null}
           <span className="qv-column__spacer" />
@@ -328,6 +332,22 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                 </>
               ) : null}
             </dl>
+            {saved ? (
+              <div className="qv-task-dialog__relations">
+                {parentMode ? (
+                  <ParentSearch task={saved} mode={parentMode} onDone={() => setParentMode(null)} />
+                ) : (
+                  <>
+                    <button type="button" className="qv-link-button" onClick={() => setParentMode('sub')}>
+                      {t('tasks.menu.subIssueOf', { defaultValue: 'Mark as sub-issue of...' })}
+                    </button>
+                    <button type="button" className="qv-link-button" onClick={() => setParentMode('parent')}>
+                      {t('tasks.menu.parentOf', { defaultValue: 'Mark as parent of...' })}
+                    </button>
+                  </>
+                )}
+              </div>
+            ) : null}
             <TaskDescriptionSlot taskId={payload.id} spaceId={spaceId} title={draft.name ?? undefined} onDraftState={(state) => (yjs.current = state)} />
             {saved ? (
               <label className="qv-follow" title={follow.getTooltipText()}>

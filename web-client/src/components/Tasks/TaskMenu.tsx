@@ -4,6 +4,7 @@ import type { Project, Task } from 'src/js/types';
 import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from 'src/tessel';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
+import { useSaveAsTemplate } from 'src/hooks/templates/use-save-as-template';
 import { branchName, taskCode } from 'src/hooks/tasks/task-code';
 import { useTaskComplete } from 'src/hooks/tasks/use-task-complete';
 import { useTaskDialogs } from 'src/hooks/tasks/use-task-dialogs';
@@ -28,6 +29,7 @@ export function TaskMenu({ task, showMove = true }: { task: Task; showMove?: boo
   const { updateTask, moveProject } = useTaskUpdate();
   const { duplicateTask } = useTaskDuplicate();
   const { handleDeleteTask } = useTaskDialogs();
+  const { saveAsTemplate } = useSaveAsTemplate();
   const members = (space?.users ?? []).filter((u) => u.firstname || u.lastname);
   const assigned = new Set((task.users ?? []).map((u) => u.id));
   const targets: Project[] = [...spaces.filter((s) => s.isPersonal), ...spaces.filter((s) => !s.isPersonal)].filter((s) => s.id !== task.project?.id);
@@ -93,6 +95,7 @@ export function TaskMenu({ task, showMove = true }: { task: Task; showMove?: boo
         </MenuItem>
         <MenuItem onSelect={() => copy(branchName(task, space))}>{t('tasks.menu.copyBranch', { defaultValue: 'Copy branch name' })}</MenuItem>
         <MenuItem onSelect={() => copy(`${window.location.origin}/${task.project?.id}/tasks?t=${task.id}`)}>{t('tasks.menu.copyUrl', { defaultValue: 'Copy URL' })}</MenuItem>
+        <MenuItem onSelect={() => void saveAsTemplate({ type: 'task', name: task.name ?? '', task })}>{t('tasks.menu.saveTemplate', { defaultValue: 'Save as template' })}</MenuItem>
         <MenuSeparator />
         <MenuItem danger onSelect={() => handleDeleteTask(task)}>
           {t('tasks.menu.delete', { defaultValue: 'Delete' })}
