@@ -5,7 +5,9 @@
 
 namespace qv::tasks {
 
-Status purge_expired_tasks(storage::Database& db) {
+namespace {
+
+Status purge(storage::Database& db) {
     std::string cutoff = graphql::format_iso8601(now_ms() - kRetentionMs);
     static constexpr const char* kSteps[] = {
         "CREATE TEMP TABLE IF NOT EXISTS purged_tasks (id TEXT PRIMARY KEY)",
@@ -28,6 +30,19 @@ Status purge_expired_tasks(storage::Database& db) {
         if (auto s = q->run(); !s) return s;
     }
     return ok_status();
+}
+
+}  // namespace
+
+// Purging is housekeeping: when a row elsewhere still refers to an expired task, the purge
+// waits for a later run rather than failing the write that triggered it.
+Status purge_expired_tasks(storage::Database& db) {
+    if (auto s = db.exec_script("SAVEPOINT purge_tasks"); !s) return s;
+    if (auto s = purge(db); !s) {
+        log::warn("tasks.purge_deferred", {{"error", s.error()}});
+        (void)db.exec_script("ROLLBACK TO purge_tasks");
+    }
+    return db.exec_script("RELEASE purge_tasks");
 }
 
 nlohmann::json deleted_task_items(storage::Database& db, const std::string& user_id, const std::string& team_id) {

@@ -150,7 +150,7 @@ FieldValue edi_task(const ResolveParams& p) {
         if (target != row->project_id) {
             if (!space_for_viewer(tx, target, me)) return refusal(accounts::kNotAllowed);
             if (auto s = move_task(tx, p, *row, target, others); !s) return s;
-        } else if (sent(p, "stateProject")) {
+        } else if (sent_value(p, "stateProject")) {
             std::string state = text_arg(p, "stateProject");
             if (state.empty() || !state_in_space(tx, state, target)) return refusal("The state must belong to the task's space");
             auto q = tx.prepare("UPDATE tasks SET state_id = ?2 WHERE id = ?1");

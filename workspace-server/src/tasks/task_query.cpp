@@ -152,12 +152,10 @@ Result<std::vector<std::string>> find_tasks(storage::Database& db, const TaskFil
     }
     auto order = order_by(f);
     if (!order) return Error{order.error()};
-    q.sql += " ORDER BY " + *order + " LIMIT " + q.param(std::to_string(f.first)) + " OFFSET " +
-             q.param(std::to_string(f.skip));
-    // LIMIT and OFFSET take integers: cast the bound text back.
-    auto at = q.sql.rfind(" LIMIT ");
-    q.sql = q.sql.substr(0, at) + " LIMIT CAST(?" + std::to_string(q.values.size() - 1) + " AS INTEGER) OFFSET CAST(?" +
-            std::to_string(q.values.size()) + " AS INTEGER)";
+    // LIMIT and OFFSET take integers: the bound texts are cast back.
+    std::string limit = q.param(std::to_string(f.first));
+    std::string offset = q.param(std::to_string(f.skip));
+    q.sql += " ORDER BY " + *order + " LIMIT CAST(" + limit + " AS INTEGER) OFFSET CAST(" + offset + " AS INTEGER)";
     return run_ids(db, q);
 }
 

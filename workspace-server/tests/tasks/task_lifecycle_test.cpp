@@ -1,4 +1,6 @@
 // Completing (and repeating), deleting, live delivery, time entries and links.
+#include "graphql/datetime.h"
+#include "tasks/retention.h"
 #include "tasks/tasks_fixture.h"
 
 namespace qv::testing {
@@ -70,6 +72,28 @@ TEST_F(TasksTest, DeletingCascadesToSubtasksOrDetachesThem) {
         EXPECT_EQ(std::count(listed.begin(), listed.end(), parent["id"]), 0);
         EXPECT_EQ(gql(&ada, "query($t:ID!){getTask(id:$t){id}}", {{"t", parent["id"]}}).error(), "Task not found");
     }
+}
+
+TEST_F(TasksTest, DeletedTasksAreKeptThirtyDaysThenPurged) {
+    Browser ada = person("ada@example.com");
+    auto s = space(team_of(ada), {id_of(ada)});
+    auto old_task = task(ada, {{"project", s.id}});
+    ASSERT_EQ(gql(&ada, "mutation($t:ID!){addTimeEntry(task:$t,duration:60,startTime:\"2026-01-01T00:00:00Z\",id:\"cte-old\"){id}}",
+                  {{"t", old_task["id"]}}).error(), "");
+    ASSERT_EQ(gql(&ada, "mutation($t:ID!){delTask(task:$t){id}}", {{"t", old_task["id"]}}).error(), "");
+    sql("UPDATE tasks SET deleted_at = '2000-01-01T00:00:00.000Z' WHERE id = ?1", {old_task["id"]});
+    auto recent = task(ada, {{"project", s.id}});
+    ASSERT_EQ(gql(&ada, "mutation($t:ID!){delTask(task:$t){id}}", {{"t", recent["id"]}}).error(), "");
+
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tasks WHERE id = ?1", old_task["id"]), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM time_entries WHERE id = ?1", "cte-old"), "0");
+    auto db = store_->connection();
+    auto items = qv::tasks::deleted_task_items(**db, id_of(ada), team_of(ada));
+    ASSERT_EQ(items.size(), 1U);
+    EXPECT_EQ(items[0]["id"], recent["id"]);
+    auto deleted = qv::graphql::parse_iso8601(items[0]["deletedAt"].get<std::string>());
+    auto expires = qv::graphql::parse_iso8601(items[0]["expiresAt"].get<std::string>());
+    EXPECT_EQ(*expires - *deleted, 30LL * 86'400'000);
 }
 
 TEST_F(TasksTest, LiveUpdatesReachOnlyMembersOfTheTasksSpace) {
