@@ -6,6 +6,9 @@
 //   cd collab-server && npx tsc -p tsconfig.json --outDir bench/dist && \
 //   QV_COLLAB_ENTRY=bench/dist/index.js QV_SERVER_BINARY=<build>/workspace-server/quorvane-workspace-server \
 //   npx vitest run --config bench/vitest.config.ts
+//
+// QV_BENCH_FAKE=1 puts an in-memory stand-in in place of the workspace server, which shows
+// the service's own share of the round trip.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -15,6 +18,7 @@ import type { WebsocketProvider } from 'y-websocket';
 
 import { WorkspaceApi } from '../src/workspace-api.js';
 import { provider, synced, until } from '../test/support/clients.js';
+import { FakeWorkspace } from '../test/support/fake-workspace.js';
 import { freePort, WorkspaceServer } from '../test/support/workspace-server.js';
 
 const EDITORS = 20;
@@ -23,7 +27,28 @@ const KEYS_PER_BURST = 8;
 const KEY_INTERVAL_MS = 40;
 const PAUSE_MS = 400;
 
-let workspace: WorkspaceServer;
+// The workspace server, or the stand-in, as this benchmark uses it.
+interface Backend {
+  apiUrl: string;
+  dataDir: string;
+  token(user: string, team: string): string;
+  dispose(): Promise<void>;
+}
+
+async function backend(): Promise<Backend> {
+  if (process.env.QV_BENCH_FAKE) {
+    const fake = new FakeWorkspace();
+    await fake.start();
+    return { apiUrl: fake.apiUrl, dataDir: fake.dataDir, token: (user) => user, dispose: () => fake.stop() };
+  }
+  const real = await WorkspaceServer.start();
+  real.seedTeams();
+  real.addTask('bench1');
+  real.addTask('big1');
+  return real;
+}
+
+let workspace: Backend;
 let service: ChildProcess;
 let port: number;
 
@@ -38,10 +63,7 @@ function percentile(sorted: number[], p: number): number {
 }
 
 beforeAll(async () => {
-  workspace = await WorkspaceServer.start();
-  workspace.seedTeams();
-  workspace.addTask('bench1');
-  workspace.addTask('big1');
+  workspace = await backend();
   port = await freePort();
   service = spawn(process.execPath, [path.resolve(process.env.QV_COLLAB_ENTRY ?? path.join(import.meta.dirname, '..', 'dist', 'index.js'))], {
     env: { ...process.env, QV_COLLAB_PORT: String(port), QV_DATA_DIR: workspace.dataDir, QV_COLLAB_API_URL: workspace.apiUrl },

@@ -54,6 +54,12 @@ async function createConverter(): Promise<Converter> {
   };
 }
 
+// Loading the editor library takes the event loop for about a second: the service does it
+// once at start rather than in the middle of someone's typing.
+export async function warmUp(): Promise<void> {
+  await getConverter();
+}
+
 function getConverter(): Promise<Converter> {
   converter ??= createConverter();
   return converter;
