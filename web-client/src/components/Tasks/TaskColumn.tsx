@@ -3,7 +3,7 @@ import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-
 import { CSS } from '@dnd-kit/utilities';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Eye, Plus } from 'lucide-react';
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { colorsIcon, type BoardColumn, type Task } from 'src/js/types';
 import { Icon, Input } from 'src/tessel';
@@ -57,6 +57,11 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
       if (el && el.scrollHeight - el.scrollTop - el.clientHeight < 200) void loadMore();
     });
   }, [loadMore]);
+  // A column whose cards do not fill it yet cannot be scrolled to its end: ask for the next page.
+  useEffect(() => {
+    const el = scroller.current;
+    if (hasMore && !loadingMore && el && el.scrollHeight <= el.clientHeight + 200) void loadMore();
+  }, [hasMore, loadingMore, loadMore, tasks.length]);
   const close = useCallback(() => setAdding(false), []);
   const setShellRef = (node: HTMLDivElement | null) => {
     shell.current = node;
