@@ -160,7 +160,7 @@ describe('presence', () => {
 
     // A raw connection announces itself and gets its own presence back.
     const s = rawSocket(await raw(collab!.port, `/collaboration/t1?token=${workspace.token('bob', 'teamA')}`));
-    s.ws.send(presence(4242, 0, { user: { name: 'Raw' } }));
+    s.ws.send(presence(4242, 1, { user: { name: 'Raw' } }));
     for (;;) {
       const message = await s.next();
       if (message.type === 'awareness' && readAwarenessEntries(message.update).some((e) => e.clientId === 4242)) break;
@@ -169,7 +169,7 @@ describe('presence', () => {
 
     // It then claims a's client id: nobody sees the forged name.
     s.ws.send(presence(a.doc.clientID, 1000, { user: { name: 'Forged' } }));
-    s.ws.send(presence(4242, 1, { user: { name: 'Raw again' } }));
+    s.ws.send(presence(4242, 2, { user: { name: 'Raw again' } }));
     await until(() => b.awareness.getStates().get(4242)?.user?.name === 'Raw again', 'the later presence');
     expect(b.awareness.getStates().get(a.doc.clientID)?.user?.name).toBe('Ada L');
 
