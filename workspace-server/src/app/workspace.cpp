@@ -2,6 +2,7 @@
 
 #include "accounts/resolver_support.h"
 #include "accounts/session_authenticator.h"
+#include "collab/mount.h"
 #include "graphql/schema.h"
 #include "spaces/spaces.h"
 #include "tasks/tasks.h"
@@ -38,6 +39,7 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     services.put(workspace.accounts.get());
     workspace.graphql = std::make_shared<GraphqlService>(
         workspace.engine, std::make_shared<accounts::SessionAuthenticator>(session_key), workspace.bus, services);
+    if (auto mounted = collab::mount_internal_api(workspace, settings, session_key); !mounted) return Error{"collaboration: " + mounted.error()};
     return workspace;
 }
 
