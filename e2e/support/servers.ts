@@ -75,7 +75,7 @@ export async function startServers(): Promise<RunningServers> {
       '--web-port', String(web), '--api-port', String(api), '--storage-port', String(storage),
       '--public-web-url', webUrl, '--public-api-url', apiUrl, '--public-collab-url', collabUrl,
       '--public-storage-url', storageUrl, '--data-dir', dataDir,
-      '--web-root', process.env.QV_WEB_ROOT ?? path.join(repoRoot, 'web-client', 'dist'), '--log-level', 'warn',
+      '--web-root', process.env.QV_WEB_ROOT ?? path.join(repoRoot, 'web-client', 'dist'), '--log-level', 'warn', '--oauth-local-provider',
     ],
     { stdio: ['ignore', 'inherit', 'inherit'] },
   );
@@ -83,7 +83,12 @@ export async function startServers(): Promise<RunningServers> {
     process.execPath,
     [process.env.QV_COLLAB_ENTRY ?? path.join(repoRoot, 'collab-server', 'dist', 'index.js')],
     {
-    env: { ...process.env, QV_COLLAB_PORT: String(collab), QV_DATA_DIR: dataDir },
+    env: {
+        ...process.env,
+        QV_COLLAB_PORT: String(collab),
+        QV_DATA_DIR: dataDir,
+        QV_COLLAB_API_URL: `http://127.0.0.1:${api}`,
+      },
     stdio: ['ignore', 'ignore', 'inherit'],
     },
   );

@@ -1,5 +1,6 @@
 #include "app/workspace.h"
 
+#include "accounts/oauth_routes.h"
 #include "accounts/resolver_support.h"
 #include "accounts/session_authenticator.h"
 #include "collab/mount.h"
@@ -37,6 +38,10 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     workspace.accounts = std::make_shared<accounts::Accounts>(
         accounts::AccountsConfig{session_key, settings.public_web_url, settings.data_dir}, workspace.store.get(), workspace.bus.get());
     services.put(workspace.accounts.get());
+    workspace.rest.push_back(
+        {"/api/oauth/", std::make_shared<accounts::OAuthRoutes>(
+                            accounts::OAuthConfig{origin_of(settings.public_web_url), settings.workspace_domain, settings.oauth_local_provider},
+                            workspace.accounts.get())});
     workspace.graphql = std::make_shared<GraphqlService>(
         workspace.engine, std::make_shared<accounts::SessionAuthenticator>(session_key), workspace.bus, services);
     if (auto mounted = collab::mount_internal_api(workspace, settings, session_key); !mounted) return Error{"collaboration: " + mounted.error()};

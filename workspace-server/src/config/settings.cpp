@@ -51,6 +51,8 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("io-threads", po::value(&s.io_threads)->default_value(s.io_threads), "threads serving network input and output")
         ("seed-demo", po::bool_switch(&s.seed_demo), "create a demo workspace on first start")
         ("development", po::bool_switch(&s.development), "development conveniences (introspection, verbose errors)")
+        ("workspace-domain", po::value(&s.workspace_domain)->default_value(s.workspace_domain), "domain whose sub-domains are the teams' own hosts")
+        ("oauth-local-provider", po::bool_switch(&s.oauth_local_provider), "sign in with Google or Apple through a local stand-in page (offline development and tests)")
         ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");
 
     po::variables_map vm;

@@ -33,6 +33,10 @@ struct Settings {
     int io_threads = 1;
     bool seed_demo = false;
     bool development = false;
+    // Teams live on sub-domains of this domain; sign-in may return to them.
+    std::string workspace_domain = "localhost";
+    // Offline stand-in for the Google and Apple sign-in pages (development and tests only).
+    bool oauth_local_provider = false;
     log::Level log_level = log::Level::info;
 };
 

@@ -12,6 +12,7 @@ describe('Redirect', () => {
   beforeAll(() => initTranslations());
   afterEach(() => {
     cleanup();
+    for (const frame of document.querySelectorAll('iframe')) frame.remove();
     vi.restoreAllMocks();
     vi.useRealTimers();
   });
@@ -20,6 +21,15 @@ describe('Redirect', () => {
     setMobile(false);
     renderAuthView(<Redirect />, { route: '/redirect', address: '/redirect?token=leaked&email=a%40b.c', respond: () => ({ data: null }) });
     await waitFor(() => expect(screen.getByTestId('where').textContent).toBe('/'));
+    expect(window.location.search).toBe('?email=a%40b.c');
+  });
+
+  it('on a phone hands the one-time code to the app and clears it from the address', () => {
+    setMobile(true);
+    renderAuthView(<Redirect />, { route: '/redirect', address: '/redirect?token=c0de%2B1&email=a%40b.c', respond: () => ({ data: null }) });
+    const link = 'quorvane://login?token=c0de%2B1&email=a%40b.c';
+    expect(document.querySelector('iframe')?.getAttribute('src')).toBe(link);
+    expect(screen.getByRole('link', { name: 'Open the Quorvane App' }).getAttribute('href')).toBe(link);
     expect(window.location.search).toBe('?email=a%40b.c');
   });
 

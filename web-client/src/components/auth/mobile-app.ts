@@ -5,6 +5,15 @@ export const APP_STORE_URL = 'https://apps.apple.com/app/quorvane/id0000000000';
 export const GOOGLE_PLAY_URL = 'https://play.google.com/store/apps/details?id=app.quorvane';
 
 export const APP_LINK = 'quorvane://';
+
+/**
+ * The app's sign-in link. `code` is the server's one-time hand-over code (never a session token):
+ * the app trades it once for its own session.
+ */
+export function appLink(code: string | null, email: string | null): string {
+  if (!code || !email) return APP_LINK;
+  return `${APP_LINK}login?token=${encodeURIComponent(code)}&email=${encodeURIComponent(email)}`;
+}
 export const IFRAME_REMOVE_MS = 1000;
 export const STORE_FALLBACK_MS = 2500;
 
@@ -16,9 +25,9 @@ export function storeAddress(platform: Platform): string {
  * Opens the application; when the page is still in front after a while, the app is not
  * installed and the store page opens instead.
  *
- * The link carries no session: the app signs in on its own.
+ * The link carries at most a one-time hand-over code, never a session.
  */
-export function openMobileApp(platform: Exclude<Platform, 'desktop'>): () => void {
+export function openMobileApp(platform: Exclude<Platform, 'desktop'>, link: string = APP_LINK): () => void {
   let leftPage = false;
   const onBlur = () => {
     leftPage = true;
@@ -29,11 +38,11 @@ export function openMobileApp(platform: Exclude<Platform, 'desktop'>): () => voi
   if (platform === 'ios') {
     const frame = document.createElement('iframe');
     frame.style.display = 'none';
-    frame.src = APP_LINK;
+    frame.src = link;
     document.body.appendChild(frame);
     timers.push(window.setTimeout(() => frame.remove(), IFRAME_REMOVE_MS));
   } else {
-    window.location.href = APP_LINK;
+    window.location.href = link;
   }
 
   timers.push(

@@ -1,0 +1,273 @@
+#include "accounts/oauth_routes.h"
+
+#include <chrono>
+#include <map>
+
+#include "accounts/account_input.h"
+#include "accounts/account_writes.h"
+#include "accounts/cookies.h"
+#include "accounts/crypto.h"
+#include "accounts/oauth_state.h"
+#include "accounts/records.h"
+#include "app/secrets.h"
+
+namespace qv::accounts {
+namespace {
+namespace bhttp = http::bhttp;
+
+constexpr const char* kNonceCookie = "qv-oauth-nonce";
+constexpr std::int64_t kFlowSeconds = 10 * 60;
+constexpr std::int64_t kHandoverSeconds = 2 * 60;
+
+std::int64_t now_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string_view target_of(const http::Request& request) { return {request.target().data(), request.target().size()}; }
+
+// application/x-www-form-urlencoded pairs, as query strings and HTML forms send them.
+std::map<std::string, std::string> form_pairs(std::string_view text) {
+    std::map<std::string, std::string> out;
+    while (!text.empty()) {
+        auto amp = text.find('&');
+        auto pair = text.substr(0, amp);
+        auto eq = pair.find('=');
+        std::string key(pair.substr(0, eq));
+        std::string value(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        for (auto* part : {&key, &value}) {
+            for (auto& c : *part) if (c == '+') c = ' ';
+            *part = uri_decode(*part);
+        }
+        out.emplace(std::move(key), std::move(value));
+        if (amp == std::string_view::npos) break;
+        text.remove_prefix(amp + 1);
+    }
+    return out;
+}
+
+std::map<std::string, std::string> query_of(const http::Request& request) {
+    auto target = target_of(request);
+    auto q = target.find('?');
+    return q == std::string_view::npos ? std::map<std::string, std::string>() : form_pairs(target.substr(q + 1));
+}
+
+std::string html_escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+http::Response page(const http::Request& request, bhttp::status status, const std::string& title, const std::string& body) {
+    auto response = http::make_response(
+        request, status, "text/html; charset=utf-8",
+        "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + html_escape(title) +
+            "</title><meta name=\"viewport\" content=\"width=device-width\"><style>body{font-family:sans-serif;max-width:28rem;"
+            "margin:4rem auto;padding:0 1rem}label{display:block;margin:.75rem 0}input{width:100%;padding:.4rem}"
+            "button{margin-top:1rem;padding:.5rem 1rem}</style></head><body><h1>" + html_escape(title) + "</h1>" + body +
+            "</body></html>");
+    // The page is ours alone: no scripts, no framing, forms post only back here.
+    response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
+    response.set(bhttp::field::cache_control, "no-store");
+    return response;
+}
+
+http::Response redirect(const http::Request& request, const std::string& location) {
+    auto response = http::make_response(request, bhttp::status::found, "text/plain", "");
+    response.set(bhttp::field::location, location);
+    response.set(bhttp::field::cache_control, "no-store");
+    return response;
+}
+
+std::string provider_title(const std::string& provider) { return provider == "apple" ? "Apple" : "Google"; }
+
+struct Flow {
+    std::string provider;
+    std::string nonce_hash;
+    std::string state;
+};
+
+std::optional<Flow> live_flow(storage::Database& db, const std::string& id) {
+    auto q = db.prepare("SELECT provider, nonce_hash, state FROM oauth_flows WHERE id = ?1 AND used_at IS NULL AND expires_at > ?2");
+    if (!q) return std::nullopt;
+    q->bind(1, id).bind(2, now_seconds());
+    if (!q->step()) return std::nullopt;
+    return Flow{q->text(0), q->text(1), q->text(2)};
+}
+
+// The user signing in with a provider-proven address: found, or made (verified, with a team).
+Result<std::string> provider_user(storage::Database& db, const std::string& email, const std::string& provider,
+                                  const std::string& firstname, const std::string& lastname) {
+    if (auto user = find_user_by_email(db, email)) {
+        if (user->deleted) return Error{"This account was removed"};
+        if (auto s = activate_account(db, user->id); !s) return Error{s.error()};
+        return user->id;
+    }
+    std::string id = app::random_hex(12);
+    auto insert = db.prepare(
+        "INSERT INTO users (id, email, firstname, lastname, login, verified, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, 1, strftime('%Y-%m-%dT%H:%M:%fZ','now'))");
+    if (!insert) return Error{insert.error()};
+    if (auto s = insert->bind(1, id).bind(2, email).bind(3, firstname).bind(4, lastname.empty() ? std::string(" ") : lastname)
+                     .bind(5, provider).run();
+        !s) {
+        return Error{s.error()};
+    }
+    if (auto s = activate_account(db, id); !s) return Error{s.error()};
+    return id;
+}
+
+void copy_cookies(const HttpExchange& exchange, http::Response& response) {
+    for (const auto& cookie : exchange.set_cookies) response.insert(bhttp::field::set_cookie, cookie);
+}
+
+}  // namespace
+
+OAuthRoutes::OAuthRoutes(OAuthConfig config, const Accounts* accounts) : config_(std::move(config)), accounts_(accounts) {}
+
+http::Response OAuthRoutes::handle(http::Request& request) {
+    auto target = target_of(request);
+    auto path = target.substr(0, target.find('?'));
+    bool get = request.method() == bhttp::verb::get;
+    bool post = request.method() == bhttp::verb::post;
+    for (const std::string provider : {"google", "apple"}) {
+        if (get && path == "/api/oauth/" + provider + "/start") return start(request, provider);
+    }
+    if (get && path == "/api/oauth/local/authorize") return local_page(request);
+    if (post && path == "/api/oauth/local/callback") return local_callback(request);
+    if (post && path == "/api/oauth/handover") return handover(request);
+    return http::make_error(request, bhttp::status::not_found, "not found");
+}
+
+http::Response OAuthRoutes::start(const http::Request& request, const std::string& provider) const {
+    auto query = query_of(request);
+    auto state = decode_oauth_state(query["state"]);
+    if (!state) return page(request, bhttp::status::bad_request, "Sign-in failed", "<p>The sign-in request is not valid.</p>");
+    if (!redirect_allowed(state->redirect_uri, config_.web_origin, config_.workspace_domain)) {
+        return page(request, bhttp::status::bad_request, "Sign-in failed", "<p>The return address is not allowed.</p>");
+    }
+    if (state->auth_type != "signin") {
+        return page(request, bhttp::status::not_implemented, "Not available",
+                    "<p>Connecting a calendar is not available on this server.</p>");
+    }
+    if (!config_.local_provider) {
+        return page(request, bhttp::status::service_unavailable, "Not available",
+                    "<p>Sign-in with " + provider_title(provider) + " is not configured on this server.</p>");
+    }
+    std::string flow = random_token(16);
+    std::string nonce = random_token();
+    auto db = accounts_->store().connection();
+    if (!db) return http::make_error(request, bhttp::status::internal_server_error, "storage unavailable");
+    auto insert = (*db)->prepare("INSERT INTO oauth_flows (id, provider, nonce_hash, state, expires_at) VALUES (?1, ?2, ?3, ?4, ?5)");
+    if (!insert || !insert->bind(1, flow).bind(2, provider).bind(3, digest(nonce)).bind(4, state->raw.dump())
+                        .bind(5, now_seconds() + kFlowSeconds).run()) {
+        return http::make_error(request, bhttp::status::internal_server_error, "could not start the sign-in");
+    }
+    auto response = redirect(request, "/api/oauth/local/authorize?flow=" + flow);
+    response.insert(bhttp::field::set_cookie,
+                    set_cookie(kNonceCookie, nonce, {.http_only = true, .secure = false, .max_age_seconds = kFlowSeconds}));
+    return response;
+}
+
+http::Response OAuthRoutes::local_page(const http::Request& request) const {
+    auto query = query_of(request);
+    auto db = accounts_->store().connection();
+    auto flow = db ? live_flow(**db, query["flow"]) : std::nullopt;
+    if (!flow) return page(request, bhttp::status::bad_request, "Sign-in expired", "<p>Start the sign-in again.</p>");
+    std::string who = provider_title(flow->provider);
+    return page(request, bhttp::status::ok, "Sign in with " + who,
+                "<p>Local stand-in for " + who + ": this server signs you in with the address you enter.</p>"
+                "<form method=\"post\" action=\"/api/oauth/local/callback\">"
+                "<input type=\"hidden\" name=\"flow\" value=\"" + html_escape(query["flow"]) + "\">"
+                "<label>Email <input name=\"email\" type=\"email\" required autocomplete=\"email\"></label>"
+                "<label>First name <input name=\"firstname\" autocomplete=\"given-name\"></label>"
+                "<label>Last name <input name=\"lastname\" autocomplete=\"family-name\"></label>"
+                "<button type=\"submit\">Continue</button></form>");
+}
+
+http::Response OAuthRoutes::local_callback(const http::Request& request) const {
+    auto form = form_pairs(request.body());
+    auto cookies = parse_cookie_header(std::string_view(request[bhttp::field::cookie].data(), request[bhttp::field::cookie].size()));
+    auto nonce = cookies.find(kNonceCookie);
+    std::string email = normalize_email(form["email"]);
+    if (!valid_email(email)) return page(request, bhttp::status::bad_request, "Sign-in failed", "<p>Enter a valid email address.</p>");
+
+    HttpExchange exchange;
+    std::string location;
+    std::string failure;
+    auto status = accounts_->store().transaction([&](storage::Database& db) -> Status {
+        auto flow = live_flow(db, form["flow"]);
+        if (!flow) return Error{failure = "This sign-in has expired. Start it again."};
+        // The nonce cookie proves this browser started the flow, so a link to the page cannot
+        // sign someone else's browser into an account of the sender's choosing.
+        if (nonce == cookies.end() || digest(nonce->second) != flow->nonce_hash) {
+            return Error{failure = "This sign-in was started in another browser."};
+        }
+        auto used = db.prepare("UPDATE oauth_flows SET used_at = ?2 WHERE id = ?1 AND used_at IS NULL RETURNING id");
+        if (!used || !used->bind(1, form["flow"]).bind(2, std::to_string(now_seconds())).step()) {
+            return Error{failure = "This sign-in has expired. Start it again."};
+        }
+        auto user_id = provider_user(db, email, flow->provider, form["firstname"], form["lastname"]);
+        if (!user_id) return Error{failure = user_id.error()};
+        auto user = find_user(db, *user_id);
+        if (!user) return Error{failure = "The account could not be read."};
+        auto raw = nlohmann::json::parse(flow->state, nullptr, false);
+        std::string redirect_uri = raw.value("redirectUri", std::string());
+        std::string platform = raw.value("platform", std::string("desktop"));
+        if (platform == "ios" || platform == "android") {
+            // The phone's page opens the app with this code; it is worth one session, once, briefly.
+            std::string code = random_token(24);
+            if (auto s = issue_account_token(db, user->id, "handover", code, kHandoverSeconds); !s) return s;
+            location = with_query(redirect_uri, "token=" + uri_encode(code) + "&email=" + uri_encode(user->email));
+            return ok_status();
+        }
+        auto tokens = accounts_->start_session(db, user->id, user->team_id);
+        if (!tokens) return Error{tokens.error()};
+        accounts_->write_session_cookies(&exchange, *tokens, cookie_user(*user));
+        location = redirect_uri;
+        return ok_status();
+    });
+    if (!status) {
+        return page(request, bhttp::status::bad_request, "Sign-in failed",
+                    "<p>" + html_escape(failure.empty() ? "The sign-in could not be completed." : failure) + "</p>");
+    }
+    auto response = redirect(request, location);
+    copy_cookies(exchange, response);
+    response.insert(bhttp::field::set_cookie, set_cookie(kNonceCookie, "", {.http_only = true, .secure = false, .max_age_seconds = 0}));
+    return response;
+}
+
+http::Response OAuthRoutes::handover(const http::Request& request) const {
+    auto body = nlohmann::json::parse(request.body(), nullptr, false);
+    std::string code = body.is_object() ? body.value("code", std::string()) : std::string();
+    HttpExchange exchange;
+    nlohmann::json answer;
+    auto status = accounts_->store().transaction([&](storage::Database& db) -> Status {
+        std::string owner = token_owner(db, "handover", code);
+        if (owner.empty() || use_account_token(db, owner, "handover", code) != TokenUse::accepted) {
+            return Error{"Invalid or expired code"};
+        }
+        auto user = find_user(db, owner);
+        if (!user || user->deleted) return Error{"Invalid or expired code"};
+        auto tokens = accounts_->start_session(db, user->id, user->team_id);
+        if (!tokens) return Error{tokens.error()};
+        accounts_->write_session_cookies(&exchange, *tokens, cookie_user(*user));
+        answer = {{"user", cookie_user(*user)}};
+        return ok_status();
+    });
+    if (!status) return http::make_error(request, bhttp::status::unauthorized, status.error());
+    auto response = http::make_response(request, bhttp::status::ok, "application/json", answer.dump());
+    response.set(bhttp::field::cache_control, "no-store");
+    copy_cookies(exchange, response);
+    return response;
+}
+
+}  // namespace qv::accounts

@@ -1,0 +1,175 @@
+// Sign-in through an identity provider: the state's return address, the browser binding of a
+// flow, the local stand-in provider end to end, and the phone's one-time hand-over code.
+#include <gtest/gtest.h>
+
+#include "accounts/crypto.h"
+#include "accounts/oauth_state.h"
+#include "support/live_server.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = asio::ip::tcp;
+using nlohmann::json;
+using qv::testing::Browser;
+
+namespace {
+
+TEST(OAuthState, RedirectAddressesOnlyToOurOriginOrTeamHosts) {
+    struct Case {
+        const char* uri;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"http://localhost:8080/redirect", true},
+        {"http://LOCALHOST:8080/redirect?x=1", true},
+        {"https://acme.quorvane.test/redirect", true},
+        {"http://acme.quorvane.test/redirect", false},          // a team host only over https
+        {"https://quorvane.test.evil.example/redirect", false},
+        {"https://evilquorvane.test/redirect", false},
+        {"http://localhost:8081/redirect", false},
+        {"http://localhost:8080@evil.example/redirect", false},
+        {"http://evil.example\\@localhost:8080/", false},
+        {"javascript:alert(1)//localhost:8080", false},
+        {"//localhost:8080/redirect", false},
+        {"http://localhost:8080/re direct", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qv::accounts::redirect_allowed(c.uri, "http://localhost:8080", "quorvane.test"), c.allowed) << c.uri;
+    }
+}
+
+TEST(OAuthState, DecodesWhatTheClientEncodes) {
+    // btoa of UTF-8 JSON, standard alphabet with padding, as the web client sends it.
+    json state{{"authType", "signin"}, {"redirectUri", "http://localhost:8080/redirect"}, {"platform", "ios"},
+               {"queryParams", json::object()}, {"project", "p1"}};
+    std::string b64 = qv::accounts::base64url_encode(state.dump());
+    for (auto& c : b64) c = c == '-' ? '+' : c == '_' ? '/' : c;
+    while (b64.size() % 4 != 0) b64 += '=';
+    auto decoded = qv::accounts::decode_oauth_state(b64);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->redirect_uri, "http://localhost:8080/redirect");
+    EXPECT_EQ(decoded->platform, "ios");
+    EXPECT_EQ(decoded->raw["project"], "p1");
+    EXPECT_FALSE(qv::accounts::decode_oauth_state("not base64!"));
+    EXPECT_FALSE(qv::accounts::decode_oauth_state(qv::accounts::base64url_encode(R"({"redirectUri":5})")));
+}
+
+struct Reply {
+    unsigned status = 0;
+    std::string location;
+    std::string body;
+};
+
+class OAuthFlowTest : public qv::testing::LiveServerTest {
+protected:
+    void configure(qv::Settings& settings) override { settings.oauth_local_provider = true; }
+
+    Reply request(Browser& browser, bhttp::verb verb, const std::string& target, const std::string& body = {},
+                  const std::string& type = "application/x-www-form-urlencoded") {
+        beast::tcp_stream stream(ioc_);
+        stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
+        bhttp::request<bhttp::string_body> req{verb, target, 11};
+        req.set(bhttp::field::host, "localhost");
+        if (!browser.cookies.empty()) req.set(bhttp::field::cookie, browser.header());
+        if (verb == bhttp::verb::post) {
+            req.set(bhttp::field::content_type, type);
+            req.body() = body;
+            req.prepare_payload();
+        }
+        bhttp::write(stream, req);
+        beast::flat_buffer buffer;
+        bhttp::response<bhttp::string_body> res;
+        bhttp::read(stream, buffer, res);
+        auto range = res.equal_range(bhttp::field::set_cookie);
+        for (auto it = range.first; it != range.second; ++it) browser.take(std::string(it->value()));
+        return {res.result_int(), std::string(res[bhttp::field::location]), res.body()};
+    }
+    static std::string state(const std::string& platform, const std::string& redirect = "http://localhost:8080/redirect") {
+        return qv::accounts::base64url_encode(json{{"authType", "signin"}, {"redirectUri", redirect}, {"platform", platform}}.dump());
+    }
+    // Starts a flow and returns its id, read from the stand-in page's address.
+    std::string begin(Browser& browser, const std::string& platform = "desktop") {
+        auto started = request(browser, bhttp::verb::get, "/api/oauth/google/start?state=" + state(platform));
+        EXPECT_EQ(started.status, 302U);
+        auto at = started.location.find("flow=");
+        return at == std::string::npos ? std::string() : started.location.substr(at + 5);
+    }
+};
+
+TEST_F(OAuthFlowTest, LocalProviderSignsInAndReturnsToTheClient) {
+    Browser browser;
+    auto flow = begin(browser);
+    ASSERT_FALSE(flow.empty());
+    auto shown = request(browser, bhttp::verb::get, "/api/oauth/local/authorize?flow=" + flow);
+    EXPECT_EQ(shown.status, 200U);
+    EXPECT_NE(shown.body.find("name=\"email\""), std::string::npos);
+
+    auto done = request(browser, bhttp::verb::post, "/api/oauth/local/callback",
+                        "flow=" + flow + "&email=Grace%40Example.com&firstname=Grace&lastname=Hopper");
+    EXPECT_EQ(done.status, 302U) << done.body;
+    EXPECT_EQ(done.location, "http://localhost:8080/redirect");
+    EXPECT_EQ(browser.user()["email"], "grace@example.com");
+    EXPECT_FALSE(browser.user()["teamId"].get<std::string>().empty()) << "a new account gets a team";
+    auto me = gql(&browser, "{getUser{email firstname login}}");
+    EXPECT_EQ(me.body["data"]["getUser"]["firstname"], "Grace");
+    EXPECT_EQ(me.body["data"]["getUser"]["login"], "google");
+
+    // The flow is spent: replaying the form signs nobody in again.
+    Browser replay = browser;
+    replay.cookies.erase("ws-access-token");
+    auto again = request(replay, bhttp::verb::post, "/api/oauth/local/callback", "flow=" + flow + "&email=grace%40example.com");
+    EXPECT_EQ(again.status, 400U);
+}
+
+TEST_F(OAuthFlowTest, FlowIsBoundToTheBrowserThatStartedIt) {
+    Browser starter;
+    auto flow = begin(starter);
+    Browser victim;  // lured to the page without the starter's nonce cookie
+    auto done = request(victim, bhttp::verb::post, "/api/oauth/local/callback", "flow=" + flow + "&email=eve%40example.com");
+    EXPECT_EQ(done.status, 400U);
+    EXPECT_EQ(victim.cookies.count("user"), 0U);
+}
+
+TEST_F(OAuthFlowTest, ForeignReturnAddressIsRefusedBeforeAnything) {
+    Browser browser;
+    auto started = request(browser, bhttp::verb::get,
+                           "/api/oauth/google/start?state=" + state("desktop", "https://evil.example/redirect"));
+    EXPECT_EQ(started.status, 400U);
+    EXPECT_TRUE(started.location.empty());
+    EXPECT_EQ(request(browser, bhttp::verb::get, "/api/oauth/google/start?state=%%%").status, 400U);
+}
+
+TEST_F(OAuthFlowTest, PhoneGetsAOneTimeCodeNotASession) {
+    Browser phone;
+    auto flow = begin(phone, "ios");
+    auto done = request(phone, bhttp::verb::post, "/api/oauth/local/callback", "flow=" + flow + "&email=ada%40example.com");
+    ASSERT_EQ(done.status, 302U);
+    EXPECT_EQ(phone.cookies.count("ws-access-token"), 0U) << "the phone's browser holds no session";
+    auto at = done.location.find("token=");
+    ASSERT_NE(at, std::string::npos) << done.location;
+    std::string code = done.location.substr(at + 6, done.location.find('&', at) - at - 6);
+    EXPECT_NE(done.location.find("email=ada%40example.com"), std::string::npos);
+
+    Browser app;
+    auto traded = request(app, bhttp::verb::post, "/api/oauth/handover", json{{"code", code}}.dump(), "application/json");
+    EXPECT_EQ(traded.status, 200U) << traded.body;
+    EXPECT_EQ(app.user()["email"], "ada@example.com");
+    Browser thief;
+    EXPECT_EQ(request(thief, bhttp::verb::post, "/api/oauth/handover", json{{"code", code}}.dump(), "application/json").status, 401U);
+}
+
+class OAuthOffTest : public OAuthFlowTest {
+protected:
+    void configure(qv::Settings& /*settings*/) override {}
+};
+
+TEST_F(OAuthOffTest, StartsAreRefusedWithoutAProvider) {
+    Browser browser;
+    auto started = request(browser, bhttp::verb::get, "/api/oauth/apple/start?state=" + state("desktop"));
+    EXPECT_EQ(started.status, 503U);
+    EXPECT_TRUE(started.location.empty());
+}
+
+}  // namespace
