@@ -150,7 +150,8 @@ test('a new team with spaces in a dragged order, lists, team switch and a space 
   await createSpace(page, 'Beta');
   await createSpace(page, 'Gamma');
   const before = await spaceNames(page);
-  expect(before.slice(-3)).toEqual(['Alpha', 'Beta', 'Gamma']);
+  // New spaces are placed after the others; the personal space, never placed, comes last.
+  expect(before.filter((n) => ['Alpha', 'Beta', 'Gamma'].includes(n))).toEqual(['Alpha', 'Beta', 'Gamma']);
 
   // The last space dragged to the top stays there after a reload and in a second tab.
   await dragSpace(page, 'Gamma', before[0]);
@@ -165,7 +166,7 @@ test('a new team with spaces in a dragged order, lists, team switch and a space 
   await second.close();
 
   // A list of a space, created from the sidebar under the tasks section.
-  await spaceRow(page, 'Alpha').getByRole('button', { name: 'Alpha' }).click();
+  await spaceRow(page, 'Alpha').getByRole('button', { name: 'Alpha', exact: true }).click();
   await page.getByRole('button', { name: 'Tasks', exact: true }).click();
   await expect(page).toHaveURL(/\/[0-9a-f]{24}\/tasks$/);
   await page.getByRole('button', { name: 'Create List' }).click();
@@ -195,7 +196,7 @@ test('a new team with spaces in a dragged order, lists, team switch and a space 
   await templateDialog.getByLabel('Template name').fill('Lean flow');
   await templateDialog.getByRole('button', { name: 'Create template' }).click();
   await expect(templateDialog).toBeHidden();
-  await expect(page.getByText('Template created')).toBeVisible();
+  await expect(page.getByText('Template created', { exact: true })).toBeVisible();
 
   await page.getByTestId('create-button').click();
   await page.getByRole('menuitem', { name: 'New Space' }).click();
@@ -260,7 +261,7 @@ test('an invited teammate sees a shared space live and is moved away when remove
   await addBob(true);
   await expect(spaceRow(bob.page, 'Shared')).toBeVisible();
 
-  await spaceRow(bob.page, 'Shared').getByRole('button', { name: 'Shared' }).click();
+  await spaceRow(bob.page, 'Shared').getByRole('button', { name: 'Shared', exact: true }).click();
   await expect(bob.page).toHaveURL(new RegExp(`/${shared}$`));
   await addBob(false);
   await expect(bob.page).not.toHaveURL(new RegExp(`/${shared}`));
