@@ -229,6 +229,8 @@ test('a new team with spaces in a dragged order, lists, team switch and a space 
 });
 
 test('an invited teammate sees a shared space live and is moved away when removed from it', async ({ browser }) => {
+  // Two sign-ups with mailed codes before anything else happens.
+  test.setTimeout(180_000);
   const ann = await signUp(browser, 'Ann Lee');
   const bob = await signUp(browser, 'Bob Ray');
   const team = `Crew ${Date.now() % 100000}`;
