@@ -110,7 +110,7 @@ TEST_F(TasksTest, DueDateCategoriesFollowTheUsersMidnights) {
     // Across the change to summer time the seventh midnight is 04:00Z, not 05:00Z.
     const std::int64_t ny_now = at("2026-03-07T17:00:00Z");
     sql("UPDATE tasks SET deadline = '2026-03-14T04:30:00.000Z' WHERE name = 'tokyo-day7-0001'", {});
-    EXPECT_EQ(names("later", "America/New_York", ny_now), V{"tokyo-day7-0001"});
+    EXPECT_EQ(names("later", "America/New_York", ny_now), (V{"tokyo-day7-0001", "tokyo-day7-midnight"}));
 
     qv::tasks::TaskFilter bad;
     bad.projects = {s.id};
