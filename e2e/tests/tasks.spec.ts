@@ -81,14 +81,17 @@ async function signUp(browser: Browser, name: string): Promise<Person> {
 
 async function switchTeam(page: Page, name: string): Promise<void> {
   await page.getByTestId('team-name').click();
-  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name }).click()]);
+  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name, exact: true }).click()]);
   await expect(page.getByTestId('team-name')).toHaveText(name);
 }
 
 const column = (page: Page, name: string): Locator =>
   page.getByTestId('task-column').filter({ has: page.getByTestId('task-column-name').getByText(name, { exact: true }) });
-const card = (scope: Page | Locator, name: string): Locator =>
-  scope.getByTestId('task-card').filter({ has: scope.getByTestId('task-card-name').getByText(name, { exact: true }) });
+// The inner locator of `has` is matched inside each card, so it must start from the page.
+const card = (scope: Page | Locator, name: string): Locator => {
+  const page = 'page' in scope && typeof scope.page === 'function' ? (scope as Locator).page() : (scope as Page);
+  return scope.getByTestId('task-card').filter({ has: page.getByTestId('task-card-name').getByText(name, { exact: true }) });
+};
 const cardIds = (scope: Locator) => scope.getByTestId('task-card').evaluateAll((els) => els.map((e) => e.getAttribute('data-task-id')));
 
 async function quickAdd(page: Page, columnName: string, names: string[]): Promise<void> {
@@ -123,7 +126,10 @@ let otherSpaceId: string;
 test.beforeAll(async ({ browser }) => {
   ann = await signUp(browser, 'Ann Lee');
   bob = await signUp(browser, 'Bob Ray');
-  const team = (await ann.page.getByTestId('team-name').textContent()) ?? '';
+  // Every new account starts with a team of the same default name; Bob must pick Ann's.
+  const team = 'Tasks crew';
+  const { getTeam } = await gql<{ getTeam: { id: string } }>(ann, '{ getTeam { id } }');
+  await gql(ann, 'mutation($t: ID!, $n: String) { updateTeam(team: $t, name: $n) { id } }', { t: getTeam.id, n: team });
   // Team invitations and space creation are other screens; the operations are the same.
   await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
   await bob.page.reload();
