@@ -185,6 +185,9 @@ test('quick-added cards appear at once, keep their ids, reach the teammate live,
 
 test('due-date and assignee groupings, and filters kept per space', async () => {
   const { page } = ann;
+  // Columns load once they come near the screen, and a drag needs both ends on it: all five
+  // due-date columns must fit beside the sidebar.
+  await page.setViewportSize({ width: 1920, height: 950 });
   await page.goto(`${webUrl()}/${spaceId}/tasks`);
   await page.getByTestId('tasks-display').click();
   await page.getByTestId('group-duedate').click();
