@@ -112,7 +112,7 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
           </span>
         )}
         <span className="qv-column__count" data-testid="task-column-count">
-          {tasks.length}
+          {near ? tasks.length : null}
         </span>
         <span className="qv-column__spacer" />
         {group === 'section' ? (
@@ -126,7 +126,8 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
       <div ref={scroller} className="qv-column__cards" onScroll={onScroll}>
         <SortableContext id={column.id} items={tasks.map((task) => task.id)} strategy={verticalListSortingStrategy}>
           <div ref={setDropRef} className="qv-column__drop" data-testid="task-column-drop">
-            {loading ? (
+            {/* A column far off screen has not asked for its tasks yet: it is not known to be empty. */}
+            {loading || !near ? (
               <div className="qv-skeleton" />
             ) : tasks.length === 0 ? (
               <div className="qv-column__empty">{t('tasks.column.empty', { defaultValue: 'There are no tasks in {{state}} at the moment', state: column.value ?? '' })}</div>

@@ -1,7 +1,7 @@
 import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter, Route, Routes } from 'react-router';
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { clearCookies, setSignedIn } from 'src/test-support';
 import { GET_PROJECTS, GET_STATES_PROJECT, GET_TAGS, GET_TASKS, GET_USER, GET_USERS, SET_TASK } from 'src/js/queries';
 import type { Task } from 'src/js/types';
@@ -44,6 +44,7 @@ beforeAll(() => {
 });
 
 afterEach(() => {
+  vi.unstubAllGlobals();
   cleanup();
   clearCookies();
   localStorage.clear();
@@ -75,6 +76,15 @@ describe('tasks board', () => {
     await waitFor(() => expect(within(columnOf('Backlog')).getAllByTestId('task-card-name').map((n) => n.textContent)).toEqual(['First', 'Second']));
     expect(within(columnOf('Completed')).queryAllByTestId('task-card')).toHaveLength(0);
     expect(within(columnOf('Backlog')).getAllByTestId('task-card')[0].textContent).toContain('WEB-1');
+  });
+
+  it('does not call a column empty before it came near the screen and loaded', async () => {
+    // An observer that never reports: every column stays off screen.
+    vi.stubGlobal('IntersectionObserver', class { observe() {} disconnect() {} });
+    renderScreen();
+    await waitFor(() => expect(screen.getAllByTestId('task-column')).toHaveLength(2));
+    expect(screen.queryByText(/There are no tasks in/)).toBeNull();
+    expect(within(columnOf('Backlog')).getByTestId('task-column-count').textContent).toBe('');
   });
 
   it('quick add puts the new card first at once, before the server answers', async () => {
