@@ -132,7 +132,10 @@ test.beforeAll(async ({ browser }) => {
   await gql(ann, 'mutation($t: ID!, $n: String) { updateTeam(team: $t, name: $n) { id } }', { t: getTeam.id, n: team });
   // Team invitations and space creation are other screens; the operations are the same.
   await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
-  await bob.page.reload();
+  // The page may still be finishing its own post-sign-up load; a reload then aborts, so retry.
+  await expect(async () => {
+    await bob.page.reload();
+  }).toPass();
   await switchTeam(bob.page, team);
   const made = await gql<{ setProject: { id: string } }>(ann, 'mutation($u: [ID!]) { setProject(name: "Board", users: $u) { id } }', { u: [ann.id, bob.id] });
   spaceId = made.setProject.id;
@@ -229,7 +232,8 @@ test('bulk edit in the list view changes every selected task and says so', async
   await rows.nth(1).getByTestId('task-row-select').check();
   await expect(page.getByTestId('bulk-count')).toHaveText('2');
   await page.getByTestId('bulk-priority').selectOption({ label: 'Urgent' });
-  await expect(page.getByText('2 Tasks')).toBeVisible();
+  // The toast's title; its screen-reader announcement repeats the text in a live region.
+  await expect(page.getByText('2 Tasks', { exact: true })).toBeVisible();
   await expect(page.getByTestId('bulk-bar')).toHaveCount(0);
   await expect
     .poll(async () => {

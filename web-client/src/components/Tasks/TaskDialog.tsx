@@ -21,7 +21,6 @@ import { useTaskData } from 'src/hooks/tasks/use-task-data';
 import { useTaskFollow } from 'src/hooks/tasks/use-task-follow';
 import { useTaskStates } from 'src/hooks/tasks/use-task-states';
 import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
-import { modalViews } from 'src/components/Dashboard/Modal/modal-views';
 import { GithubSection } from './GithubSection';
 import { ParentSearch, type ParentMode } from './ParentSearch';
 import { RepeatPicker } from './RepeatPicker';
@@ -50,11 +49,6 @@ export default function TaskModal() {
   const payload = useTaskModal((s) => s.payload);
   if (!payload) return null;
   return <TaskDialog key={payload.id ?? 'new'} payload={payload} />;
-}
-
-/** Until the dashboard's modal registry shows the task dialog itself, the tasks screen does. */
-export function TaskDialogHost() {
-  return modalViews.task ? null : <TaskModal />;
 }
 
 function TaskDialog({ payload }: { payload: TaskDialogPayload }) {

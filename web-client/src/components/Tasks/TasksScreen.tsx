@@ -18,7 +18,6 @@ import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
 import { BoardContext, type BoardContextValue } from './board-context';
 import { DisplayMenu } from './DisplayMenu';
 import { TaskBoard } from './TaskBoard';
-import { TaskDialogHost } from './TaskDialog';
 import { TaskListView } from './TaskListView';
 import { TimerWidget } from './TimerWidget';
 import './tasks.css';
@@ -129,7 +128,6 @@ export function TasksScreen() {
         ) : (
           <TaskListView columns={columns} onCardDrop={handleDragEnd} />
         )}
-        <TaskDialogHost />
       </section>
     </BoardContext.Provider>
   );
