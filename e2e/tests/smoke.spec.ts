@@ -3,7 +3,7 @@ import { expect, test } from '@playwright/test';
 const webUrl = () => process.env.QV_WEB_URL!;
 const SPACE = '0123456789abcdef01234567';
 
-test('a signed-out visitor on a deep route lands on sign-in, and the page reaches the collaboration service', async ({ page }) => {
+test('a signed-out visitor on a deep route lands on sign-in, and the collaboration service turns away a socket without a session', async ({ page }) => {
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(e.message));
   // A client route, not a file: answered by the entry page, which routes a signed-out visitor
@@ -15,19 +15,22 @@ test('a signed-out visitor on a deep route lands on sign-in, and the page reache
   await expect(page.getByRole('status', { name: 'Loading' })).toHaveCount(0);
   await expect(page.locator('html')).toHaveAttribute('data-theme', 'light');
 
-  const collabOpened = await page.evaluate(
+  // Refused at the upgrade: the socket never opens (an accepted-then-closed socket would open first).
+  const collabSocket = await page.evaluate(
     (url) =>
-      new Promise<boolean>((resolve) => {
+      new Promise<string>((resolve) => {
         const ws = new WebSocket(`${url}/collaboration/temp`);
         ws.onopen = () => {
           ws.close();
-          resolve(true);
+          resolve('opened');
         };
-        ws.onerror = () => resolve(false);
+        ws.onerror = () => resolve('refused');
       }),
     process.env.QV_COLLAB_URL!,
   );
-  expect(collabOpened).toBe(true);
+  expect(collabSocket).toBe('refused');
+  const health = await page.request.get(`${process.env.QV_COLLAB_URL!.replace(/^ws:\/\/localhost/, 'http://127.0.0.1')}/healthz`);
+  expect(health.ok()).toBe(true);
   expect(errors).toEqual([]);
 });
 

@@ -135,7 +135,19 @@ describe('updateTaskCache', () => {
     cache.writeQuery({
       query: GET_TASK,
       variables: { id: 't1' },
-      data: { getTask: { ...task('t1'), preview: '', githubLinks: [] } },
+      data: {
+        getTask: {
+          ...task('t1'),
+          preview: '',
+          githubLinks: [],
+          length: null,
+          cover: null,
+          logo: null,
+          author: null,
+          trackingTimes: [],
+          totalTrackedTime: 0,
+        },
+      },
     });
     updateTaskCache(cache, { ...task('t1'), name: 'Fresh name' });
     expect(cache.readQuery<Rec>({ query: GET_TASK, variables: { id: 't1' } })?.getTask.name).toBe('Fresh name');
