@@ -1,48 +1,9 @@
-import { expect, test, type BrowserContext, type Page } from '@playwright/test';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { expect, test, type Page } from '@playwright/test';
+import { fromMail } from '../support/outbox';
+import { BUILT_API, reachRealApi } from '../support/real-api';
 
 const password = 'correct-horse-battery';
 const webUrl = () => process.env.QV_WEB_URL!;
-const apiUrl = () => process.env.QV_API_URL!;
-
-// The client is built once with the default API address; the servers of this run listen on free
-// ports, so its GraphQL requests are carried over to the real API.
-const BUILT_API = 'http://localhost:4000';
-
-async function reachRealApi(context: BrowserContext): Promise<void> {
-  await context.route(`${BUILT_API}/**`, async (route) => {
-    const url = route.request().url().replace(BUILT_API, apiUrl());
-    const response = await route.fetch({ url });
-    await route.fulfill({ response });
-  });
-}
-
-/** A mail to `to` matching `pattern` in the outbox of this run's data folder (a temporary qv-e2e-* folder). */
-function findInMail(to: string, pattern: RegExp): string | undefined {
-  for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
-    const outbox = path.join(tmpdir(), folder, 'outbox');
-    if (!existsSync(outbox)) continue;
-    for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
-      const mail = readFileSync(path.join(outbox, file), 'utf8');
-      const found = mail.includes(`To: ${to}\r\n`) ? mail.match(pattern)?.[1] : undefined;
-      if (found) return found;
-    }
-  }
-  return undefined;
-}
-
-async function fromMail(to: string, pattern: RegExp): Promise<string> {
-  let found: string | undefined;
-  await expect
-    .poll(() => {
-      found = findInMail(to, pattern);
-      return found;
-    })
-    .toBeTruthy();
-  return found!;
-}
 
 async function signUpAndVerify(page: Page, email: string): Promise<void> {
   await page.goto(`${webUrl()}/signup/user/`);
@@ -67,11 +28,10 @@ async function signIn(page: Page, email: string, password: string): Promise<void
   await page.getByLabel('Password').press('Enter');
 }
 
-
 test('sign up, verify with the mailed code, sign out, sign in again, and a wrong password', async ({ page, context }) => {
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await reachRealApi(context);
+  await reachRealApi(context, { sockets: false });
   const email = `ann.${Date.now()}@example.com`;
 
   await signUpAndVerify(page, email);
@@ -103,7 +63,7 @@ test('sign up, verify with the mailed code, sign out, sign in again, and a wrong
 });
 
 test('a forgotten password is replaced through the mailed link, whose token leaves the address bar', async ({ page, context }) => {
-  await reachRealApi(context);
+  await reachRealApi(context, { sockets: false });
   const email = `bo.${Date.now()}@example.com`;
   await signUpAndVerify(page, email);
   await context.clearCookies();

@@ -5,11 +5,13 @@
 // description uses.
 import { expect, test, type Browser, type BrowserContext, type Page, type WebSocketRoute } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, statSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { WebSocket as NodeWebSocket } from 'ws';
+import { findInMail } from '../support/outbox';
+import { BUILT_API } from '../support/real-api';
 
 const password = 'correct-horse-battery';
 const webUrl = () => process.env.QV_WEB_URL!;
@@ -17,7 +19,6 @@ const apiUrl = () => process.env.QV_API_URL!;
 const collabUrl = () => process.env.QV_COLLAB_URL!;
 
 // The client is built with the default addresses; this run's servers listen on free ports.
-const BUILT_API = 'http://localhost:4000';
 const BUILT_COLLAB = 'ws://localhost:4001';
 
 const PALETTE = ['#fb8c72', '#0ac9ef', '#fcb504', '#05d677', '#d867c7', '#d5e1e4', '#05d6a2', '#47a1ed', '#9aafb4', '#ff3d67', '#ffcc4c', '#1b79df'];
@@ -89,19 +90,6 @@ function dataDir(): string {
 
 function sql(statements: string): string {
   return execFileSync('sqlite3', ['-cmd', '.timeout 5000', path.join(dataDir(), 'workspace.sqlite3'), statements], { encoding: 'utf8' });
-}
-
-function findInMail(to: string, pattern: RegExp): string | undefined {
-  for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
-    const outbox = path.join(tmpdir(), folder, 'outbox');
-    if (!existsSync(outbox)) continue;
-    for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
-      const mail = readFileSync(path.join(outbox, file), 'utf8');
-      const found = mail.includes(`To: ${to}\r\n`) ? mail.match(pattern)?.[1] : undefined;
-      if (found) return found;
-    }
-  }
-  return undefined;
 }
 
 interface Person {

@@ -1,49 +1,10 @@
 import { expect, test, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { findInMail } from '../support/outbox';
+import { reachRealApi } from '../support/real-api';
 
 const password = 'correct-horse-battery';
 const webUrl = () => process.env.QV_WEB_URL!;
 const apiUrl = () => process.env.QV_API_URL!;
-
-// The client is built with the default API addresses; this run's servers listen on free ports,
-// so its HTTP requests and its subscription socket are carried over to the real API.
-const BUILT_API = 'http://localhost:4000';
-const BUILT_WS = 'ws://localhost:4000';
-
-async function reachRealApi(context: BrowserContext): Promise<void> {
-  await context.route(`${BUILT_API}/**`, async (route) => {
-    const url = route.request().url().replace(BUILT_API, apiUrl());
-    const response = await route.fetch({ url });
-    await route.fulfill({ response });
-  });
-  await context.addInitScript(
-    ([built, real]) => {
-      const Native = window.WebSocket;
-      class Rerouted extends Native {
-        constructor(url: string | URL, protocols?: string | string[]) {
-          super(String(url).replace(built, real), protocols);
-        }
-      }
-      window.WebSocket = Rerouted;
-    },
-    [BUILT_WS, apiUrl().replace(/^http/, 'ws')],
-  );
-}
-
-function findInMail(to: string, pattern: RegExp): string | undefined {
-  for (const folder of readdirSync(tmpdir()).filter((name) => name.startsWith('qv-e2e-'))) {
-    const outbox = path.join(tmpdir(), folder, 'outbox');
-    if (!existsSync(outbox)) continue;
-    for (const file of readdirSync(outbox).filter((name) => name.endsWith('.eml'))) {
-      const mail = readFileSync(path.join(outbox, file), 'utf8');
-      const found = mail.includes(`To: ${to}\r\n`) ? mail.match(pattern)?.[1] : undefined;
-      if (found) return found;
-    }
-  }
-  return undefined;
-}
 
 interface Person {
   context: BrowserContext;
