@@ -163,6 +163,7 @@ describe('catalogue entries match the wire format', () => {
         sort: 'String',
         sortDirection: 'String',
         name: 'String',
+        timeZone: 'String',
       },
     ],
     ['GetTasksChat', OperationTypeNode.QUERY, 'GET_TASKS_CHAT', 'getTasksNew', {}],

@@ -2,11 +2,33 @@ import { gql } from '@apollo/client';
 import { GITHUB_LINK_SELECTION, TASK_SELECTION, TIME_ENTRY_SELECTION } from './selections';
 
 /**
+ * The browser's IANA time zone, or undefined when the runtime names none that
+ * could be written into a query. The server places the due-date categories'
+ * midnights in it (UTC when absent).
+ */
+export function browserTimeZone(): string | undefined {
+  try {
+    const zone = Intl.DateTimeFormat().resolvedOptions().timeZone;
+    return typeof zone === 'string' && /^[A-Za-z0-9_+\-/]{1,64}$/.test(zone) ? zone : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+// A default of the variable rather than an argument at each call site, so that every
+// GetTasksNew (prefetch, mentions and templates included) asks in the user's zone. The cache
+// keys the lists without it (field policy of getTasksNew), so a zone change never duplicates them.
+const zone = browserTimeZone();
+const timeZoneVariable = zone ? `$timeZone: String = "${zone}"` : '$timeZone: String';
+
+/**
  * Task lists of the boards and lists (operation `GetTasksNew`). Pages with
- * `first` and `skip`; every other argument identifies the cached list.
+ * `first` and `skip`; `timeZone` only places the due-date categories; every
+ * other argument identifies the cached list.
  */
 export const GET_TASKS = gql`
   query GetTasksNew(
+    ${timeZoneVariable}
     $project: ID
     $stateProject: ID
     $assignees: [ID]
@@ -27,6 +49,7 @@ export const GET_TASKS = gql`
       sort: $sort
       sortDirection: $sortDirection
       name: $name
+      timeZone: $timeZone
     ) { ${TASK_SELECTION} }
   }
 `;
