@@ -2,7 +2,7 @@ import { ApolloProvider } from '@apollo/client';
 import { act, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { recordingClient, type Responder } from 'src/components/auth/auth-test-harness';
+import { graphQLError, recordingClient, type Responder } from 'src/components/auth/auth-test-harness';
 import { useUserAuth } from './use-user-auth';
 
 const page = vi.hoisted(() => ({ loaded: [] as string[] }));
@@ -20,14 +20,29 @@ describe('useUserAuth', () => {
     vi.restoreAllMocks();
   });
 
-  it.each([
-    ['answered', () => ({ data: { logout: true } })],
-    ['unreachable', () => new Error('offline')],
-  ] as [string, Responder][])('sign-out with the server %s ends in a fresh sign-in page', async (_, respond) => {
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    const { result, sent } = logoutWith(respond);
-    await act(() => result.current.logout());
+  it('leaves for a fresh sign-in page once the server has ended the session', async () => {
+    const { result, sent } = logoutWith(() => ({ data: { logout: true } }));
+    let left: boolean | undefined;
+    await act(async () => {
+      left = await result.current.logout();
+    });
     expect(sent.map((s) => s.name)).toEqual(['Logout']);
+    expect(left).toBe(true);
     expect(page.loaded).toEqual(['http://localhost:3000/signin']);
+  });
+
+  it.each([
+    ['unreachable', () => new Error('offline')],
+    ['refusing', () => graphQLError('Internal error')],
+    ['answering false', () => ({ data: { logout: false } })],
+  ] as [string, Responder][])('with the server %s the user stays on the page, still signed in', async (_, respond) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { result } = logoutWith(respond);
+    let left: boolean | undefined;
+    await act(async () => {
+      left = await result.current.logout();
+    });
+    expect(left).toBe(false);
+    expect(page.loaded).toEqual([]);
   });
 });

@@ -1,22 +1,14 @@
 import { useApolloClient } from '@apollo/client';
 import { useCallback } from 'react';
-import { LOGOUT } from 'src/js/queries';
-import { reportAuthEvent } from './auth-analytics';
-import { loadPage } from './page-load';
+import { logoutAndLeave } from 'src/components/Dashboard/Layout/logout';
 
-/** Signing out: the server ends the session and clears its cookies; the page then starts afresh. */
+/**
+ * Signing out, for views outside the dashboard's own menu. The page is left only once the
+ * server has ended the session; otherwise `logout` resolves false and the user, still signed
+ * in, stays where they are (the caller says so).
+ */
 export function useUserAuth() {
   const client = useApolloClient();
-  const logout = useCallback(async () => {
-    try {
-      await client.mutate({ mutation: LOGOUT, fetchPolicy: 'no-cache', errorPolicy: 'all', context: { silentError: true } });
-      reportAuthEvent('auth_logout');
-    } catch (failure) {
-      console.error('Logout failed:', failure);
-    } finally {
-      // Even when the server could not be reached, the old client and its cache must go.
-      loadPage(`${window.location.origin}/signin`);
-    }
-  }, [client]);
+  const logout = useCallback(() => logoutAndLeave(client), [client]);
   return { logout };
 }
