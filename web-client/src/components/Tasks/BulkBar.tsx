@@ -34,7 +34,7 @@ export function BulkBar() {
       title: t('tasks.bulk.deleteTitle', { defaultValue: 'Delete' }),
       body: t('tasks.delete.text', {
         defaultValue: 'Are you sure you want to delete this {{name}}? It will be moved to Recently Deleted and permanently deleted after 30 days.',
-        name: 'tasks',
+        name: t('tasks.delete.nameTasks', { defaultValue: 'tasks' }),
       }),
       primaryButton: { text: t('tasks.delete.confirm', { defaultValue: 'Delete' }), variant: 'danger', onClick: () => void actions.deleteAll() },
       secondaryButton: { text: t('tasks.delete.cancel', { defaultValue: 'Cancel' }) },

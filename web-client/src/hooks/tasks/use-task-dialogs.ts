@@ -29,7 +29,7 @@ export function useTaskDialogs() {
         title: task.name ?? '',
         body: t('tasks.delete.text', {
           defaultValue: 'Are you sure you want to delete this {{name}}? It will be moved to Recently Deleted and permanently deleted after 30 days.',
-          name: 'Task',
+          name: t('tasks.delete.nameTask', { defaultValue: 'Task' }),
         }),
         primaryButton: { text: t('tasks.delete.confirm', { defaultValue: 'Delete' }), variant: 'danger', onClick: () => void delTask(task.id, false) },
         secondaryButton: { text: t('tasks.delete.cancel', { defaultValue: 'Cancel' }) },

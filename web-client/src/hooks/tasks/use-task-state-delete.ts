@@ -36,7 +36,7 @@ export function useTaskStateDelete() {
         title: state.value ?? '',
         body: t('tasks.delete.text', {
           defaultValue: 'Are you sure you want to delete this {{name}}? It will be moved to Recently Deleted and permanently deleted after 30 days.',
-          name: 'State',
+          name: t('tasks.delete.nameState', { defaultValue: 'State' }),
         }),
         primaryButton: { text: t('tasks.delete.confirm', { defaultValue: 'Delete' }), variant: 'danger', onClick: () => void removeState(state.id) },
         secondaryButton: { text: t('tasks.delete.cancel', { defaultValue: 'Cancel' }) },
