@@ -24,7 +24,11 @@ struct Query {
     std::vector<std::string> values;
     std::string param(std::string value) {
         values.push_back(std::move(value));
-        return "?" + std::to_string(values.size());
+        // Appended rather than "?" + std::to_string(…): GCC 12 at -O3 takes literal + temporary
+        // for an overlapping memcpy (-Werror=restrict, GCC bug 105329).
+        std::string placeholder = "?";
+        placeholder += std::to_string(values.size());
+        return placeholder;
     }
     std::string params(const std::vector<std::string>& list) {
         std::string out;
@@ -145,7 +149,10 @@ Result<std::vector<std::string>> find_tasks(storage::Database& db, const TaskFil
         }
     }
     if (f.name && !f.name->empty()) {
-        q.sql += " AND t.name LIKE " + q.param("%" + like_escape(*f.name) + "%") + " ESCAPE '\\'";
+        std::string pattern = "%";  // appended, for the same GCC 12 false positive as in param()
+        pattern += like_escape(*f.name);
+        pattern += '%';
+        q.sql += " AND t.name LIKE " + q.param(std::move(pattern)) + " ESCAPE '\\'";
     }
     if (f.duedate) {
         if (auto s = add_duedate(q, f); !s) return Error{s.error()};
