@@ -19,7 +19,6 @@ import { BoardContext, type BoardContextValue } from './board-context';
 import { DisplayMenu } from './DisplayMenu';
 import { TaskBoard } from './TaskBoard';
 import { TaskListView } from './TaskListView';
-import { TimerWidget } from './TimerWidget';
 import './tasks.css';
 
 /** The tasks screen of a space (or of all spaces): header, display settings, board or list. */
@@ -114,7 +113,6 @@ export function TasksScreen() {
             </MenuContent>
           </Menu>
           <DisplayMenu filters={filters} defaults={defaultFilters} onChange={handleFilter} inSpace={inSpace} />
-          <TimerWidget />
         </header>
         {filters.grid ? (
           <div className="qv-tasks__board-wrap">

@@ -8,6 +8,7 @@ import { useParams } from 'src/hooks/use-params-wrapper';
 import { useTeamCurrent } from 'src/hooks/teams/use-team-current';
 import { Icon } from 'src/tessel';
 import { NavigationMaster } from '../Navigation/NavigationMaster';
+import { TimerWidget } from 'src/components/Tasks/TimerWidget';
 import { CreateButton } from './CreateButton';
 import { activeSection, panelSection, sectionOf } from './rail-sections';
 import { TeamMenu } from './TeamMenu';
@@ -77,6 +78,7 @@ export function SidePanel() {
           <NavigationMaster />
         </div>
       </div>
+      <TimerWidget />
       {pinned ? (
         <div
           className="qv-panel__resize"
