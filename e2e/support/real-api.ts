@@ -6,8 +6,10 @@ import type { BrowserContext } from '@playwright/test';
 export const BUILT_API = 'http://localhost:4000';
 const BUILT_WS = 'ws://localhost:4000';
 
-export async function reachRealApi(context: BrowserContext, { sockets = true }: { sockets?: boolean } = {}): Promise<void> {
-  const apiUrl = process.env.QV_API_URL!;
+export async function reachRealApi(
+  context: BrowserContext,
+  { sockets = true, apiUrl = process.env.QV_API_URL! }: { sockets?: boolean; apiUrl?: string } = {},
+): Promise<void> {
   await context.route(`${BUILT_API}/**`, async (route) => {
     const url = route.request().url().replace(BUILT_API, apiUrl);
     const response = await route.fetch({ url });

@@ -15,6 +15,13 @@ export interface RunningServers {
   storageUrl: string;
   dataDir: string;
   stop(): Promise<void>;
+  /** Stops the workspace server and starts it again on the same ports and data folder. */
+  restartWorkspaceServer(): Promise<void>;
+}
+
+export interface ServerOptions {
+  /** Further workspace server arguments, e.g. a short `--access-token-seconds`. */
+  serverArgs?: string[];
 }
 
 export function freePort(): Promise<number> {
@@ -59,7 +66,7 @@ function stopChild(child: ChildProcess): Promise<void> {
 
 // QV_SERVER_BINARY, QV_WEB_ROOT and QV_COLLAB_ENTRY point a run at other builds than the
 // default ones, so several working builds can be tested side by side.
-export async function startServers(): Promise<RunningServers> {
+export async function startServers(options: ServerOptions = {}): Promise<RunningServers> {
   const dataDir = mkdtempSync(path.join(tmpdir(), 'qv-e2e-'));
   const [web, api, storage, collab] = await Promise.all([freePort(), freePort(), freePort(), freePort()]);
   const webUrl = `http://localhost:${web}`;
@@ -69,16 +76,18 @@ export async function startServers(): Promise<RunningServers> {
   const serverBinary =
     process.env.QV_SERVER_BINARY ?? path.join(repoRoot, 'build', 'workspace-server', 'quorvane-workspace-server');
 
-  const server = spawn(
+  const spawnServer = () => spawn(
     serverBinary,
     [
       '--web-port', String(web), '--api-port', String(api), '--storage-port', String(storage),
       '--public-web-url', webUrl, '--public-api-url', apiUrl, '--public-collab-url', collabUrl,
       '--public-storage-url', storageUrl, '--data-dir', dataDir,
       '--web-root', process.env.QV_WEB_ROOT ?? path.join(repoRoot, 'web-client', 'dist'), '--log-level', 'warn', '--oauth-local-provider',
+      ...(options.serverArgs ?? []),
     ],
     { stdio: ['ignore', 'inherit', 'inherit'] },
   );
+  let server = spawnServer();
   const collabServer = spawn(
     process.execPath,
     [process.env.QV_COLLAB_ENTRY ?? path.join(repoRoot, 'collab-server', 'dist', 'index.js')],
@@ -104,5 +113,10 @@ export async function startServers(): Promise<RunningServers> {
     await stop();
     throw error;
   }
-  return { webUrl, apiUrl, collabUrl, storageUrl, dataDir, stop };
+  const restartWorkspaceServer = async () => {
+    await stopChild(server);
+    server = spawnServer();
+    await waitForHealth(`${apiUrl}/healthz`, server, 'workspace server');
+  };
+  return { webUrl, apiUrl, collabUrl, storageUrl, dataDir, stop, restartWorkspaceServer };
 }
