@@ -17,3 +17,11 @@ bootstrap:
 build:
 	@scripts/bootstrap
 	@scripts/build build Sanitize
+
+# Workspace server benchmarks (figures in docs/benchmarks.md); never part of `make test`.
+bench:
+	@workspace-server/bench/run_benchmarks.sh $(CURDIR)/build-bench
+
+# Ten minutes of libFuzzer on the GraphQL parser and validator (FUZZ_SECONDS to change it).
+fuzz:
+	@workspace-server/fuzz/run_fuzz.sh $(or $(FUZZ_SECONDS),600) $(CURDIR)/build-fuzz
