@@ -1,5 +1,5 @@
 import { useQuery } from '@apollo/client';
-import { ChevronLeft, ChevronRight, X } from 'lucide-react';
+import { ChevronLeft, ChevronRight, Image as ImageIcon, X } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router';
@@ -10,6 +10,7 @@ import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
 import { useUsers } from 'src/hooks/users/use-users';
+import { displayableCover } from 'src/hooks/tasks/cover-file';
 import { defaultState } from 'src/hooks/tasks/default-state';
 import { convertTime, formatEstimate } from 'src/hooks/tasks/estimate';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
@@ -21,6 +22,7 @@ import { useTaskData } from 'src/hooks/tasks/use-task-data';
 import { useTaskFollow } from 'src/hooks/tasks/use-task-follow';
 import { useTaskStates } from 'src/hooks/tasks/use-task-states';
 import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
+import { CoverPicker } from './CoverPicker';
 import { GithubSection } from './GithubSection';
 import { ParentSearch, type ParentMode } from './ParentSearch';
 import { RepeatPicker } from './RepeatPicker';
@@ -94,6 +96,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
   const follow = useTaskFollow(saved);
   const dialog = useDialog();
   const [repeatOpen, setRepeatOpen] = useState(false);
+  const [coverOpen, setCoverOpen] = useState(false);
   const [parentMode, setParentMode] = useState<ParentMode | null>(null);
   const [estimateText, setEstimateText] = useState('');
   const yjs = useRef<string | null>(null);
@@ -165,6 +168,13 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
   const estimate = estimateText ? convertTime(estimateText) : null;
   const bareNumber = /^\s*\d+(?:[.,]\d+)?\s*$/.test(estimateText) ? estimateText.trim() : null;
   const entries = (draft.trackingTimes ?? []) as TrackingTime[];
+  // A listed task carries no cover; the single-task query does.
+  const storedCover = draft.cover !== undefined ? draft.cover : taskQuery.data?.getTask?.cover;
+  const cover = displayableCover(storedCover);
+  const setCover = (value: string) => {
+    edit({ cover: value });
+    setCoverOpen(false);
+  };
 
   return (
     <div className="qv-task-dialog__backdrop" onPointerDown={(e) => e.target === e.currentTarget && requestClose()}>
@@ -205,10 +215,22 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               <TaskMenu task={saved} showMove={!saved.parentTask?.id} />
             </>
           ) : null}
+          <button
+            type="button"
+            className="qv-icon-button"
+            aria-label={t('tasks.cover.button', { defaultValue: 'Cover' })}
+            aria-expanded={coverOpen}
+            onClick={() => setCoverOpen((open) => !open)}
+            data-testid="task-cover-button"
+          >
+            <Icon icon={ImageIcon} size={16} />
+          </button>
           <button type="button" className="qv-icon-button" aria-label="Close" onClick={requestClose} data-testid="task-dialog-close">
             <Icon icon={X} size={16} />
           </button>
         </header>
+        {coverOpen ? <CoverPicker title={draft.name || 'Task'} hasCover={Boolean(storedCover)} onPick={setCover} onRemove={() => setCover('')} /> : null}
+        {cover ? <img className="qv-task-dialog__cover" src={cover} alt="" data-testid="task-cover" /> : null}
         <div className="qv-task-dialog__body">
           {topLevel ? <SubtaskPanel parent={topLevel} subtasks={subtasks} meId={user?.id} /> : null}
           <div className="qv-task-dialog__main">

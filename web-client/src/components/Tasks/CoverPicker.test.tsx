@@ -1,0 +1,90 @@
+import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import 'src/test-support';
+import { SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
+import { coverFileProblem, displayableCover, MAX_COVER_BYTES } from 'src/hooks/tasks/cover-file';
+import { createCache } from 'src/utils/apollo/create-cache';
+import { initTranslations } from 'src/utils/startup/i18n';
+import { CoverPicker } from './CoverPicker';
+
+beforeAll(() => {
+  initTranslations('en');
+});
+afterEach(cleanup);
+
+describe('cover files and addresses', () => {
+  it.each([
+    ['text/plain', 10, 'notImage'],
+    ['', 10, 'notImage'],
+    ['image/png', MAX_COVER_BYTES + 1, 'tooLarge'],
+    ['image/png', MAX_COVER_BYTES, null],
+    ['image/gif', 1, null],
+  ])('a %s file of %d bytes: %s', (type, size, problem) => {
+    expect(coverFileProblem({ type, size })).toBe(problem);
+  });
+
+  it.each([
+    ['', null],
+    [null, null],
+    ['https://pics.example/a.jpg', 'https://pics.example/a.jpg'],
+    ['data:image/png;base64,AAAA', 'data:image/png;base64,AAAA'],
+    ['javascript:alert(1)', null],
+    ['data:text/html,<b>x</b>', null],
+    ['team/space/covers/a.png', null],
+  ])('the stored cover %j is drawn from %j', (stored, shown) => {
+    expect(displayableCover(stored)).toBe(shown);
+  });
+});
+
+describe('cover picker', () => {
+  function setup() {
+    const uploads: Record<string, unknown>[] = [];
+    const mocks: MockedResponse[] = [
+      {
+        request: { query: SUGGEST_PICS, variables: { name: 'Launch', value: 9 } },
+        result: { data: { suggestPics: [{ __typename: 'Pic', img: 'https://pics.example/rocket.jpg', name: 'Rocket' }] } },
+      },
+      {
+        request: { query: UPLOAD_PUBLIC_FILE },
+        variableMatcher: (variables) => {
+          uploads.push(variables);
+          return true;
+        },
+        result: { data: { uploadPublicFile: { __typename: 'PublicFile', url: 'https://cdn.example/covers/x.png', path: 'covers/x.png', mimeType: 'image/png', size: 3 } } },
+      },
+    ];
+    const onPick = vi.fn();
+    const onRemove = vi.fn();
+    render(
+      <MockedProvider mocks={mocks} cache={createCache()} showWarnings={false}>
+        <CoverPicker title="Launch plan" hasCover onPick={onPick} onRemove={onRemove} />
+      </MockedProvider>,
+    );
+    return { uploads, onPick, onRemove };
+  }
+
+  it('suggests pictures for the first word of the title; a choice becomes the cover', async () => {
+    const { onPick } = setup();
+    expect((screen.getByTestId('cover-search') as HTMLInputElement).value).toBe('Launch');
+    fireEvent.click(await screen.findByTestId('cover-pic'));
+    expect(onPick).toHaveBeenCalledWith('https://pics.example/rocket.jpg');
+  });
+
+  it('uploads an image as a data address into covers, and refuses other files without sending them', async () => {
+    const { uploads, onPick, onRemove } = setup();
+    fireEvent.click(screen.getByRole('tab', { name: 'Upload' }));
+    const input = screen.getByTestId('cover-file');
+    fireEvent.change(input, { target: { files: [new File(['hello'], 'notes.txt', { type: 'text/plain' })] } });
+    expect((await screen.findByRole('alert')).textContent).toBe('Please select an image file');
+    expect(uploads).toHaveLength(0);
+
+    fireEvent.change(input, { target: { files: [new File([new Uint8Array([1, 2, 3])], 'pic.png', { type: 'image/png' })] } });
+    await waitFor(() => expect(onPick).toHaveBeenCalledWith('https://cdn.example/covers/x.png'));
+    expect(uploads[0]).toMatchObject({ folder: 'covers', name: 'pic.png' });
+    expect(String(uploads[0].file)).toMatch(/^data:image\/png;base64,/);
+
+    fireEvent.click(screen.getByTestId('cover-remove'));
+    expect(onRemove).toHaveBeenCalled();
+  });
+});

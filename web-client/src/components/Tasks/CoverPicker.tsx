@@ -1,0 +1,102 @@
+import { useMutation, useQuery } from '@apollo/client';
+import { useEffect, useState, type ChangeEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
+import { Button, dispatchToast, Input } from 'src/tessel';
+import { coverFileProblem, firstWord, readAsDataUrl } from 'src/hooks/tasks/cover-file';
+
+interface Pic {
+  img: string;
+  name?: string | null;
+}
+
+export interface CoverPickerProps {
+  /** The item's title: names the popover and seeds the picture search. */
+  title: string;
+  hasCover: boolean;
+  onPick: (address: string) => void;
+  onRemove: () => void;
+}
+
+/** Picks a cover from suggested pictures or an uploaded image, or removes it. */
+export function CoverPicker({ title, hasCover, onPick, onRemove }: CoverPickerProps) {
+  const { t } = useTranslation();
+  const [tab, setTab] = useState<'gallery' | 'upload'>('gallery');
+  const [search, setSearch] = useState(() => firstWord(title));
+  const [query, setQuery] = useState(search.trim());
+  useEffect(() => {
+    const timer = window.setTimeout(() => setQuery(search.trim()), 300);
+    return () => window.clearTimeout(timer);
+  }, [search]);
+  const pics = useQuery<{ suggestPics: Pic[] }>(SUGGEST_PICS, { variables: { name: query, value: 9 }, skip: !query, context: { silentError: true } });
+  const [upload, { loading: uploading }] = useMutation<{ uploadPublicFile: { url: string } | null }>(UPLOAD_PUBLIC_FILE);
+  const [problem, setProblem] = useState<string | null>(null);
+
+  const uploadFile = async (event: ChangeEvent<HTMLInputElement>) => {
+    const file = event.target.files?.[0];
+    event.target.value = '';
+    if (!file) return;
+    const why = coverFileProblem(file);
+    if (why) {
+      setProblem(
+        why === 'notImage'
+          ? t('tasks.cover.notImage', { defaultValue: 'Please select an image file' })
+          : t('tasks.cover.tooLarge', { defaultValue: 'Image must be smaller than 10MB' }),
+      );
+      return;
+    }
+    setProblem(null);
+    try {
+      const result = await upload({ variables: { file: await readAsDataUrl(file), folder: 'covers', name: file.name } });
+      const url = result.data?.uploadPublicFile?.url;
+      if (!url) throw new Error('no address');
+      onPick(url);
+    } catch {
+      dispatchToast({ variant: 'error', title: t('tasks.cover.failed', { defaultValue: 'Failed to upload cover' }) });
+    }
+  };
+
+  const found = pics.data?.suggestPics ?? [];
+  return (
+    <div className="qv-cover-picker" role="dialog" aria-label={title} data-testid="cover-picker">
+      <div className="qv-cover-picker__tabs" role="tablist">
+        <button type="button" role="tab" aria-selected={tab === 'gallery'} onClick={() => setTab('gallery')}>
+          {t('tasks.cover.gallery', { defaultValue: 'Gallery' })}
+        </button>
+        <button type="button" role="tab" aria-selected={tab === 'upload'} onClick={() => setTab('upload')}>
+          {t('tasks.cover.upload', { defaultValue: 'Upload' })}
+        </button>
+        <span className="qv-column__spacer" />
+        {hasCover ? (
+          <Button size="small" variant="ghost" onClick={onRemove} data-testid="cover-remove">
+            {t('tasks.cover.remove', { defaultValue: 'Remove' })}
+          </Button>
+        ) : null}
+      </div>
+      {tab === 'gallery' ? (
+        <div className="qv-cover-picker__gallery">
+          <Input value={search} onChange={(e) => setSearch(e.target.value)} placeholder={t('tasks.search', { defaultValue: 'Search' })} data-testid="cover-search" />
+          {query && !pics.loading && found.length === 0 ? <p className="qv-cover-picker__empty">{t('tasks.cover.none', { defaultValue: 'No images found' })}</p> : null}
+          <div className="qv-cover-picker__grid">
+            {found.map((pic) => (
+              <button type="button" key={pic.img} className="qv-cover-picker__pic" title={pic.name ?? undefined} onClick={() => onPick(pic.img)} data-testid="cover-pic">
+                <img src={pic.img} alt={pic.name ?? ''} loading="lazy" />
+              </button>
+            ))}
+          </div>
+        </div>
+      ) : (
+        <label className="qv-cover-picker__upload">
+          <input type="file" accept="image/*" onChange={(e) => void uploadFile(e)} disabled={uploading} data-testid="cover-file" />
+          <span>{t('tasks.cover.clickToUpload', { defaultValue: 'Click to upload an image' })}</span>
+          <small>{t('tasks.cover.formats', { defaultValue: 'PNG, JPG or GIF, max 10MB' })}</small>
+          {problem ? (
+            <span className="qv-cover-picker__problem" role="alert">
+              {problem}
+            </span>
+          ) : null}
+        </label>
+      )}
+    </div>
+  );
+}
