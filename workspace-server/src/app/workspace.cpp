@@ -7,6 +7,7 @@
 #include "graphql/schema.h"
 #include "spaces/spaces.h"
 #include "tasks/tasks.h"
+#include "trash/trash.h"
 
 namespace qv::app {
 
@@ -20,7 +21,8 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     // Domains register their resolvers here as they are built.
     for (auto registered : {accounts::register_session_resolvers(resolvers), accounts::register_user_resolvers(resolvers),
                             accounts::register_team_resolvers(resolvers), spaces::register_space_resolvers(resolvers),
-                            tasks::register_task_resolvers(resolvers)}) {
+                            tasks::register_task_resolvers(resolvers),
+                            trash::register_trash_resolvers(resolvers)}) {
         if (!registered) {
             return Error{"account resolvers: " + registered.error()};
         }

@@ -1,0 +1,253 @@
+// Reference run for the workspace benchmark: the same three operations, the same schema file
+// and the same seeded SQLite file, served by graphql-js with resolvers doing the SQL the C++
+// resolvers do (sql.js, the SQLite engine compiled to WebAssembly, with the file in memory).
+// Prepared statements are kept and reused here, which the C++ side does not do: the reference
+// is given every advantage we could think of, so the ratio is not flattered.
+//
+//   node workspace-server/bench/graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds=3]
+// Prints one JSON line per operation and mode: {"name", "iterations", "us_per_op"}.
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+import { randomBytes, createHash } from 'node:crypto';
+
+const require = createRequire(import.meta.url);
+const { buildSchema, execute, graphql, parse, validate } = require('graphql');
+const initSqlJs = require('sql.js');
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [dbFile, opsFile, secondsArg] = process.argv.slice(2);
+if (!dbFile || !opsFile) {
+  process.stderr.write('usage: graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds]\n');
+  process.exit(2);
+}
+const seconds = Number(secondsArg ?? 3);
+const operations = JSON.parse(readFileSync(opsFile, 'utf8'));
+const schema = buildSchema(readFileSync(path.join(here, '../schema/schema.graphql'), 'utf8'));
+
+// The seeded file is in WAL mode and fully checkpointed; an in-memory engine has no WAL, so the
+// header is set back to the rollback journal (bytes 18 and 19), which is valid for such a file.
+const bytes = new Uint8Array(readFileSync(dbFile));
+bytes[18] = 1;
+bytes[19] = 1;
+const SQL = await initSqlJs();
+const db = new SQL.Database(bytes);
+db.run('PRAGMA foreign_keys = ON');
+
+const statements = new Map();
+function stmt(sql) {
+  let s = statements.get(sql);
+  if (!s) {
+    s = db.prepare(sql);
+    statements.set(sql, s);
+  }
+  return s;
+}
+function rows(sql, params = []) {
+  const s = stmt(sql);
+  s.bind(params);
+  const out = [];
+  while (s.step()) out.push(s.get());
+  s.reset();
+  return out;
+}
+const one = (sql, params) => rows(sql, params)[0];
+const run = (sql, params) => {
+  const s = stmt(sql);
+  s.run(params);
+  s.reset();
+};
+
+// --- access, as the C++ resolvers decide it -------------------------------------------------
+function currentTeam(userId) {
+  const user = one('SELECT team_id, deleted_at FROM users WHERE id = ?', [userId]);
+  if (!user || user[1] !== null || !user[0]) return '';
+  const active = one('SELECT 1 FROM team_members WHERE team_id = ? AND user_id = ? AND active = 1', [user[0], userId]);
+  return active ? user[0] : '';
+}
+function spaceForViewer(projectId, userId) {
+  const space = one('SELECT id, team_id, name FROM projects WHERE id = ? AND deleted_at IS NULL', [projectId]);
+  if (!space || space[1] !== currentTeam(userId)) return null;
+  return one('SELECT 1 FROM project_members WHERE project_id = ? AND user_id = ?', [projectId, userId]) ? space : null;
+}
+
+// --- records ---------------------------------------------------------------------------------
+const TASK_COLUMNS =
+  "SELECT t.id, t.project_id, t.id_code, t.name, t.description, t.yjs_state, t.preview, t.color, t.logo, t.cover, " +
+  't.state_id, s.value, s.icon, s.position, t.sprint_id, t.author_id, t.priority, t.deadline, ' +
+  't.length_minutes, t.length_hours, t.length_days, t.length_weeks, t.position_section, t.position_duedate, ' +
+  't.position_asignee, t.user_position, t.parent_id, pt.name, t.recurrent_frequency, t.recurrent_amount, ' +
+  't.completed_at, t.is_template, t.created_at, t.updated_at, t.deleted_at ' +
+  'FROM tasks t LEFT JOIN states s ON s.id = t.state_id LEFT JOIN tasks pt ON pt.id = t.parent_id WHERE t.id = ?';
+const refs = (sql, id) => rows(sql, [id]).map((r) => ({ id: r[0] }));
+
+function taskRecord(id) {
+  const q = one(TASK_COLUMNS, [id]);
+  if (!q) return null;
+  const entries = rows('SELECT id FROM time_entries WHERE task_id = ? ORDER BY start_time, id', [id]).map((e) => {
+    const r = one('SELECT id, duration, start_time, description, user_id, created_at FROM time_entries WHERE id = ?', [e[0]]);
+    return { id: r[0], duration: r[1], startTime: r[2], description: r[3], user: { id: r[4] }, createdAt: r[5] };
+  });
+  return {
+    id: q[0], project: { id: q[1] }, idCode: q[2], name: q[3], letter: [...q[3]].slice(0, 2).join(''),
+    description: q[4], yjsState: q[5], preview: q[6], color: q[7], logo: q[8], cover: q[9],
+    stateProject: q[10] === null ? null : { id: q[10], value: q[11], icon: q[12], position: q[13] },
+    sprint: q[14] === null ? null : { id: q[14] }, author: q[15] === null ? null : { id: q[15] },
+    priority: q[16], deadline: q[17],
+    positionSection: q[22], positionDuedate: q[23], positionAsignee: q[24], userPosition: q[25],
+    parentTask: q[26] === null ? null : { id: q[26], name: q[27] },
+    recurrentFrequency: q[28], recurrentAmount: q[29], completedAt: q[30], isTemplate: q[31] !== 0,
+    createdAt: q[32], updatedAt: q[33], deletedAt: q[34], unread: 0, lastMessage: null, updated: null,
+    users: refs('SELECT user_id FROM task_assignees WHERE task_id = ? ORDER BY user_id', id),
+    followers: refs('SELECT user_id FROM task_followers WHERE task_id = ? ORDER BY user_id', id),
+    tags: refs('SELECT tag_id FROM task_tags WHERE task_id = ? ORDER BY tag_id', id),
+    files: refs('SELECT file_id FROM task_files WHERE task_id = ? ORDER BY position', id),
+    trackingTimes: entries,
+    totalTrackedTime: entries.reduce((sum, e) => sum + e.duration, 0),
+  };
+}
+
+function spaceRecord(id, viewer) {
+  const q = one('SELECT id, name, description, is_personal, logo, color, key, created_at, deleted_at, type, team_id FROM projects WHERE id = ?', [id]);
+  if (!q) return null;
+  const members = rows(
+    "SELECT u.id, pm.is_auth AND u.verified, u.firstname, u.lastname, u.profile_img, u.email, pm.position, pm.chat_seen_at " +
+      'FROM project_members pm JOIN users u ON u.id = pm.user_id WHERE pm.project_id = ? AND u.deleted_at IS NULL ORDER BY pm.joined_at, u.id',
+    [id],
+  );
+  const own = members.find((m) => m[0] === viewer);
+  return {
+    id: q[0], name: q[1], description: q[2], isPersonal: q[3] !== 0, logo: q[4], color: q[5], key: q[6],
+    unread: 0, lastMessage: null, createdAt: q[7], deletedAt: q[8],
+    position: own ? own[6] : 0, updated: own ? own[7] : null,
+    users: members.map((m) => ({ id: m[0], isAuth: m[1] !== 0, firstname: m[2], lastname: m[3], profileImg: m[4], email: m[5] })),
+  };
+}
+
+// --- root fields -----------------------------------------------------------------------------
+function getTasksNew(args, ctx) {
+  const me = ctx.viewer.userId;
+  const team = currentTeam(me);
+  if (!team) throw new Error('Not allowed');
+  if (!spaceForViewer(args.project, me)) throw new Error('Not allowed');
+  const params = [args.project];
+  let sql = 'SELECT t.id FROM tasks t WHERE t.deleted_at IS NULL AND t.is_template = 0 AND t.state_id IS NOT NULL AND t.project_id IN (?)';
+  if (args.stateProject) {
+    sql += ' AND t.state_id = ?';
+    params.push(args.stateProject);
+  }
+  sql += ' ORDER BY COALESCE(t.position_section, 1) ASC, COALESCE(t.position_section, 1) ASC, t.id ASC LIMIT CAST(? AS INTEGER) OFFSET CAST(? AS INTEGER)';
+  params.push(String(Math.min(args.first ?? 50, 1000)), String(args.skip ?? 0));
+  return rows(sql, params).map((r) => taskRecord(r[0]));
+}
+
+function getProjects(_args, ctx) {
+  const me = ctx.viewer.userId;
+  const team = currentTeam(me);
+  if (!team) return [];
+  const ids = rows(
+    'SELECT p.id FROM projects p JOIN project_members pm ON pm.project_id = p.id AND pm.user_id = ? ' +
+      "WHERE p.team_id = ? AND p.deleted_at IS NULL AND COALESCE(p.type, '') <> 'template' AND (p.is_personal = 0 OR p.author_id = ?) " +
+      'ORDER BY pm.position = 0, pm.position, p.is_personal DESC, p.created_at, p.id',
+    [me, team, me],
+  );
+  return ids.map((r) => spaceRecord(r[0], me));
+}
+
+function setTask(args, ctx) {
+  const me = ctx.viewer.userId;
+  const digest = createHash('sha256').update(`${me}\n${JSON.stringify(args)}`).digest('hex');
+  const id = args.id ?? randomBytes(12).toString('hex');
+  db.run('BEGIN IMMEDIATE');
+  try {
+    if (one('SELECT id FROM tasks WHERE id = ?', [id])) throw new Error('A task with this id already exists');
+    const team = currentTeam(me);
+    if (!team || !spaceForViewer(args.project, me)) throw new Error('Not allowed');
+    if (!one('SELECT 1 FROM states WHERE id = ? AND project_id = ? AND deleted_at IS NULL', [args.stateProject, args.project])) {
+      throw new Error('The state must belong to the task\'s space');
+    }
+    const code = String(one('UPDATE projects SET last_code = last_code + 1 WHERE id = ? RETURNING last_code', [args.project])[0]);
+    const now = new Date().toISOString();
+    run('INSERT INTO tasks (id, project_id, id_code, name, state_id, author_id, created_at, updated_at, create_digest) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)',
+      [id, args.project, code, args.name, args.stateProject, me, now, now, digest]);
+    run('UPDATE tasks SET priority = ?, position_section = ? WHERE id = ?', [args.priority ?? null, args.positionSection ?? null, id]);
+    for (const user of args.users ?? []) {
+      if (!one('SELECT 1 FROM project_members WHERE project_id = ? AND user_id = ?', [args.project, user])) throw new Error('Not allowed');
+      run('INSERT INTO task_assignees (task_id, user_id) VALUES (?, ?)', [id, user]);
+      run('INSERT OR IGNORE INTO task_followers (task_id, user_id) VALUES (?, ?)', [id, user]);
+    }
+    for (const tag of args.tags ?? []) {
+      if (!one('SELECT 1 FROM tags WHERE id = ? AND project_id = ? AND deleted_at IS NULL', [tag, args.project])) throw new Error('Not allowed');
+      run('INSERT INTO task_tags (task_id, tag_id) VALUES (?, ?)', [id, tag]);
+    }
+    run('INSERT OR IGNORE INTO task_followers (task_id, user_id) VALUES (?, ?)', [id, me]);
+    const states = rows('SELECT id, value FROM states WHERE project_id = ? AND deleted_at IS NULL ORDER BY position', [args.project]);
+    const done = states.find((s) => /^(done|completed?|finished)$/i.test(s[1])) ?? states[states.length - 1];
+    if (done && done[0] === args.stateProject) run('UPDATE tasks SET completed_at = ? WHERE id = ?', [now, id]);
+    db.run('COMMIT');
+  } catch (error) {
+    db.run('ROLLBACK');
+    throw error;
+  }
+  // The C++ side also publishes the record to the bus (no subscribers here): one record read.
+  taskRecord(id);
+  return taskRecord(id);
+}
+
+const rootValue = { getTasksNew, getProjects, setTask };
+
+// --- the run ---------------------------------------------------------------------------------
+const ids = {
+  userId: one("SELECT id FROM users WHERE email = 'bench@quorvane.local'")[0],
+};
+ids.teamId = one('SELECT team_id FROM users WHERE id = ?', [ids.userId])[0];
+ids.spaceId = one("SELECT id FROM projects WHERE team_id = ? AND name = 'Bench'", [ids.teamId])[0];
+ids.states = rows('SELECT id FROM states WHERE project_id = ? ORDER BY position', [ids.spaceId]).map((r) => r[0]);
+ids.tag = one('SELECT id FROM tags WHERE project_id = ? AND is_sprint = 0 ORDER BY created_at', [ids.spaceId])[0];
+const contextValue = { viewer: { userId: ids.userId, teamId: ids.teamId } };
+
+let counter = 0;
+function variablesFor(name) {
+  counter += 1;
+  if (name === 'GetTasksNew') return { project: ids.spaceId, first: 50, skip: 0 };
+  if (name === 'SetTask') {
+    return {
+      id: `cjs${counter.toString(16)}${randomBytes(2).toString('hex')}`, name: `Benchmark task ${counter}`, project: ids.spaceId,
+      stateProject: ids.states[1], users: [ids.userId], positionSection: -counter, tags: [ids.tag], priority: 2,
+    };
+  }
+  return {};
+}
+
+async function measure(name, mode) {
+  const source = operations[name];
+  const document = parse(source);
+  if (validate(schema, document).length) throw new Error(`${name} does not validate`);
+  const once = async () => {
+    const variableValues = variablesFor(name);
+    // Like the server: the request body arrives as JSON text and the answer leaves as JSON text.
+    const body = JSON.parse(JSON.stringify({ query: mode === 'uncached' ? `${source}\n# ${counter}` : source, operationName: name, variables: variableValues }));
+    const result = mode === 'uncached'
+      ? await graphql({ schema, source: body.query, rootValue, contextValue, variableValues: body.variables, operationName: name })
+      : await execute({ schema, document, rootValue, contextValue, variableValues: body.variables, operationName: name });
+    if (result.errors) throw new Error(`${name}: ${result.errors[0].message}`);
+    return JSON.stringify(result);
+  };
+  if (process.env.QV_BENCH_PRINT) process.stderr.write(`${name}/${mode}: ${(await once()).slice(0, 1500)}\n`);
+  const warmUntil = performance.now() + 500;
+  while (performance.now() < warmUntil) await once();
+  let iterations = 0;
+  const start = performance.now();
+  const end = start + seconds * 1000;
+  while (performance.now() < end) {
+    await once();
+    iterations += 1;
+  }
+  const usPerOp = ((performance.now() - start) * 1000) / iterations;
+  process.stdout.write(`${JSON.stringify({ name: `${name}/${mode}`, iterations, us_per_op: Number(usPerOp.toFixed(2)) })}\n`);
+}
+
+for (const name of ['GetTasksNew', 'GetProjects', 'SetTask']) {
+  for (const mode of ['uncached', 'cached']) await measure(name, mode);
+}

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Runs the workspace server benchmarks and prints the figures recorded in docs/benchmarks.md:
+#   1. parse + validate + execute of GetTasksNew, GetProjects and SetTask (Google Benchmark),
+#      then the graphql-js reference on the same file in the same run, with the ratio;
+#   2. HTTP throughput and latency with wrk at 1 and 64 connections (GetTasksNew, signed in);
+#   3. fan-out of one task change to 1,000 subscribers.
+# Never part of the tests. Usage (from anywhere):
+#   workspace-server/bench/run_benchmarks.sh [release-build-dir]      (default: build-bench)
+# QV_BENCH_OUT picks the folder for the seeded database and the results (default /tmp/qv-bench);
+# QV_BENCH_ONLY=cpu|http|fanout runs one part.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bench=$root/workspace-server/bench
+build=${1:-$root/build-bench}
+out=${QV_BENCH_OUT:-/tmp/qv-bench}
+only=${QV_BENCH_ONLY:-all}
+mkdir -p "$out"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_HOST=OFF
+fi
+nice -n 10 ninja -j2 -C "$build" quorvane-workspace-server workspace_bench workspace_bench_seed
+bin=$build/workspace-server
+
+if ! command -v wrk >/dev/null; then
+  # wrk is a benchmark-only tool, so it is installed here rather than by scripts/bootstrap.
+  if [ "$(id -u)" -eq 0 ]; then apt-get install -y wrk; else sudo apt-get install -y wrk; fi
+fi
+
+node "$bench/client_operations.mjs" "$out/operations.json"
+"$bin/bench/workspace_bench_seed" "$out/workspace.sqlite3" 10000 >"$out/ids.json"
+ulimit -n 8192 2>/dev/null || true  # a thousand sockets on each side of the fan-out
+load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+
+if [ "$only" = all ] || [ "$only" = cpu ]; then
+  echo "== parse + validate + execute (C++), then graphql-js on the same file; $(load)"
+  QV_BENCH_DB=$out/workspace.sqlite3 QV_BENCH_OPS=$out/operations.json \
+    "$bin/bench/workspace_bench" --benchmark_min_time=3 --benchmark_format=json >"$out/cpp.json"
+  echo "   after C++: $(load)"
+  node "$bench/graphql_js_reference.mjs" "$out/workspace.sqlite3" "$out/operations.json" 3 >"$out/js.jsonl"
+  echo "   after graphql-js: $(load)"
+  node -e '
+    const fs = require("fs");
+    const cpp = JSON.parse(fs.readFileSync(process.argv[1], "utf8")).benchmarks;
+    const js = fs.readFileSync(process.argv[2], "utf8").trim().split("\n").map(JSON.parse);
+    console.log("| Operation | C++ (µs/op) | graphql-js (µs/op) | ratio |");
+    console.log("|---|---|---|---|");
+    for (const b of cpp) {
+      const ref = js.find((j) => j.name === b.name);
+      const us = b.real_time;
+      console.log(`| ${b.name} | ${us.toFixed(1)} | ${ref.us_per_op.toFixed(1)} | ${(ref.us_per_op / us).toFixed(1)}x |`);
+    }' "$out/cpp.json" "$out/js.jsonl"
+fi
+
+server_pid=
+stop_server() { if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi; }
+trap stop_server EXIT
+start_server() {
+  rm -rf "$out/server" && mkdir -p "$out/server"
+  cp "$out/workspace.sqlite3" "$out/server/workspace.sqlite3"
+  port=${QV_BENCH_PORT:-4790}
+  "$bin/quorvane-workspace-server" --data-dir "$out/server" --api-port "$port" --web-port 0 --storage-port 0 \
+    --io-threads 2 --log-level warn --web-root "$out/server" >"$out/server.log" 2>&1 &
+  server_pid=$!
+  api=http://127.0.0.1:$port/
+  for _ in $(seq 50); do
+    curl -s -o /dev/null "$api" && return 0
+    sleep 0.2
+  done
+  echo "the server did not start; see $out/server.log" >&2
+  exit 1
+}
+
+if [ "$only" = all ] || [ "$only" = http ]; then
+  start_server
+  cookie=$(curl -s -D - -o /dev/null -H 'content-type: application/json' \
+    --data '{"query":"mutation($e:String!,$p:String){login(email:$e,password:$p){token}}","variables":{"e":"bench@quorvane.local","p":"bench-password-not-secret"}}' \
+    "$api" | sed -n 's/^[Ss]et-[Cc]ookie: \([^;]*\).*/\1/p' | paste -sd';' | sed 's/;/; /g')
+  space=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).spaceId)' "$out/ids.json")
+  node -e '
+    const ops = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    const body = JSON.stringify({ operationName: "GetTasksNew", query: ops.GetTasksNew, variables: { project: process.argv[2], first: 50, skip: 0 } });
+    console.log(`wrk.method = "POST"\nwrk.body = ${JSON.stringify(body)}\nwrk.headers["Content-Type"] = "application/json"\nwrk.headers["Cookie"] = ${JSON.stringify(process.argv[3])}`);
+    console.log("done = function(summary, latency, requests) io.write(string.format(\"errors: %d non-2xx: %d\\n\", summary.errors.status + summary.errors.connect + summary.errors.read + summary.errors.write + summary.errors.timeout, summary.errors.status)) end");
+  ' "$out/operations.json" "$space" "$cookie" >"$out/get_tasks.lua"
+  # One request to check that it is answered with data, not an error.
+  curl -s -H 'content-type: application/json' -H "cookie: $cookie" --data "$(node -e '
+    const ops = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    console.log(JSON.stringify({ query: ops.GetTasksNew, variables: { project: process.argv[2], first: 50, skip: 0 } }))' "$out/operations.json" "$space")" \
+    "$api" | head -c 120; echo
+  for connections in 1 64; do
+    threads=$([ "$connections" -eq 1 ] && echo 1 || echo 2)
+    echo "== wrk, GetTasksNew (50 of 10,000 tasks), $connections connection(s); $(load)"
+    wrk -t"$threads" -c"$connections" -d15s --latency -s "$out/get_tasks.lua" "$api"
+    echo "   after: $(load)"
+  done
+  stop_server
+  server_pid=
+fi
+
+if [ "$only" = all ] || [ "$only" = fanout ]; then
+  start_server
+  echo "== fan-out of one EdiTask to 1,000 SubTask subscribers; $(load)"
+  node "$bench/fanout.mjs" "$api" "$out/operations.json" 1000 30
+  echo "   after: $(load)"
+fi
