@@ -236,32 +236,56 @@ test('a repeating task completed once makes exactly one next occurrence', async 
   expect(again.getTasksNew.filter((t) => t.name === 'Water plants')).toHaveLength(2);
 });
 
-test('the timer survives a page change and a reload, and stopping saves an entry', async () => {
+test('the sidebar timer survives a page change and a reload, and stopping adds to the task\'s tracked total', async () => {
   const { page } = ann;
+  const tracked = async (id: string) =>
+    (await gql<{ getTask: { totalTrackedTime: number | null; trackingTimes: { duration: number }[] } }>(
+      ann,
+      'query($id: ID!) { getTask(id: $id) { totalTrackedTime trackingTimes { duration } } }',
+      { id },
+    )).getTask;
+  // A task of its own, so that this test runs alone too (-g timer).
+  const { getStatesProject } = await gql<{ getStatesProject: { id: string; value: string }[] }>(ann, 'query($p: ID) { getStatesProject(project: $p) { id value } }', { p: spaceId });
+  const backlog = getStatesProject.find((s) => s.value === 'Backlog')!.id;
+  const made = await gql<{ setTask: { id: string } }>(ann, 'mutation($p: ID, $s: ID) { setTask(name: "Time me", project: $p, stateProject: $s) { id } }', { p: spaceId, s: backlog });
+  const taskId = made.setTask.id;
+  const before = await tracked(taskId);
   await page.goto(`${webUrl()}/${spaceId}/tasks`);
-  await card(page, 'Ship it').click();
+  await card(page, 'Time me').click();
   const dialog = page.getByTestId('task-dialog');
-  const taskId = (await dialog.getAttribute('data-task-id'))!;
+  await expect(dialog).toHaveAttribute('data-task-id', taskId);
   await dialog.getByTestId('timer-start').click();
   await expect(dialog.getByTestId('timer-running-time')).toBeVisible();
   await dialog.getByTestId('task-dialog-close').click();
 
+  // The widget sits in the sidebar and follows the user to other pages.
+  const widget = page.getByTestId('side-panel').getByTestId('timer-widget');
+  await expect(widget.getByTestId('timer-widget-task')).toHaveText('Time me');
   await page.goto(`${webUrl()}/overview`);
+  await expect(widget.getByTestId('timer-widget-task')).toHaveText('Time me');
   await page.waitForTimeout(1200);
-  await page.goto(`${webUrl()}/${spaceId}/tasks`);
   await page.reload();
-  await expect(page.getByTestId('timer-widget')).toBeVisible();
-  await expect.poll(async () => (await page.getByTestId('timer-widget-time').textContent()) ?? '').not.toBe('00:00');
-  await page.getByTestId('timer-stop-save').click();
+  await expect(widget.getByTestId('timer-widget-task')).toHaveText('Time me');
+  await expect.poll(async () => (await widget.getByTestId('timer-widget-time').textContent()) ?? '').not.toBe('00:00');
+
+  // Its task name opens the task.
+  await widget.getByTestId('timer-widget-task').click();
+  await expect(page.getByTestId('task-dialog')).toHaveAttribute('data-task-id', taskId);
+  await page.getByTestId('task-dialog-close').click();
+
+  await widget.getByTestId('timer-stop-save').click();
   await expect(page.getByTestId('timer-widget')).toHaveCount(0);
   await expect
     .poll(async () => {
-      const data = await gql<{ getTask: { trackingTimes: { duration: number }[] } }>(
-        ann,
-        'query($id: ID!) { getTask(id: $id) { trackingTimes { duration } } }',
-        { id: taskId },
-      );
-      return data.getTask.trackingTimes.length === 1 && data.getTask.trackingTimes[0].duration >= 1;
+      const after = await tracked(taskId);
+      return { entries: after.trackingTimes.length - before.trackingTimes.length, grew: (after.totalTrackedTime ?? 0) > (before.totalTrackedTime ?? 0) };
     })
-    .toBe(true);
+    .toEqual({ entries: 1, grew: true });
+
+  // The task's dialog lists the new entry under its total.
+  await page.goto(`${webUrl()}/${spaceId}/tasks`);
+  await card(page, 'Time me').click();
+  await expect(page.getByTestId('task-dialog').getByTestId('time-entry')).toHaveCount(before.trackingTimes.length + 1);
+  await expect(page.getByTestId('task-dialog').getByTestId('time-total')).toBeVisible();
+  await page.getByTestId('task-dialog-close').click();
 });
