@@ -9,6 +9,7 @@ import { useDialog } from 'src/tessel';
 import { removeItemFromCache } from 'src/utils/cache-utils/delete-utils';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import { applySpaceStates, getSpaceStates, syncSpaceStates, type WorkflowState } from './space-states';
+import { putTemplateFirst } from './template-cache';
 
 export interface TemplateInput {
   name: string;
@@ -46,15 +47,7 @@ export function useTemplates() {
       try {
         const { data: created } = await setTemplate({
           variables: input,
-          update: (cache, result) => {
-            const template = result.data?.setTemplate;
-            if (!template) return;
-            cache.updateQuery<{ getTemplates: Template[] | null }>({ query: GET_TEMPLATES }, (existing) =>
-              existing?.getTemplates
-                ? { getTemplates: [template, ...existing.getTemplates.filter((x) => x.id !== template.id)] }
-                : existing,
-            );
-          },
+          update: (cache, result) => putTemplateFirst(cache, result.data?.setTemplate),
         });
         if (created?.setTemplate) showToast({ variant: 'success', title: t('workspace.templateCreated') });
         return created?.setTemplate ?? null;

@@ -19,6 +19,7 @@ export function CreateButton() {
     category === 'tasks' && project ? (
       <>
         <MenuItem onSelect={() => handleNewTag(true, (id) => navigate(`/${project}/tasks/${id}`))}>{t('workspace.createList')}</MenuItem>
+        <MenuItem onSelect={() => handleNewTag(false)}>{t('workspace.createTag')}</MenuItem>
         <MenuSeparator />
       </>
     ) : null;

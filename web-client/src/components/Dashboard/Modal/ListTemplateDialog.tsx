@@ -2,6 +2,7 @@ import { useApolloClient } from '@apollo/client';
 import { Check, Plus, X } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useTemplateDialogStore, type ListTemplateDraft, type ListTemplateRow } from 'src/components/stores/template-dialog-state';
 import { copyAsTemplateTask } from 'src/hooks/templates/template-task';
 import { useTemplates } from 'src/hooks/templates/use-templates';
@@ -15,6 +16,9 @@ function ListTemplateForm({ draft }: { draft: ListTemplateDraft }) {
   const { t } = useTranslation();
   const client = useApolloClient();
   const close = useTemplateDialogStore((s) => s.close);
+  const setModal = useDashboardStore((s) => s.setModal);
+  // The task dialog of "Add" is no dialog of this frame's kind: the frame steps aside meanwhile.
+  const taskOpen = useDashboardStore((s) => s.modal?.type === 'task');
   const { createTemplate, creating } = useTemplates();
   const [name, setName] = useState(draft.name);
   const [rows, setRows] = useState<ListTemplateRow[]>(draft.rows);
@@ -33,6 +37,13 @@ function ListTemplateForm({ draft }: { draft: ListTemplateDraft }) {
       setBusy(null);
     }
   };
+  // A new row is a template task made in the task dialog; it belongs to the template at once.
+  const add = () =>
+    setModal('task', {
+      isTemplate: true,
+      onCreated: ({ id, name: taskName }: { id: string; name: string }) =>
+        setRows((current) => [...current, { key: rowKey(), name: taskName.trim() || t('workspace.untitled'), taskId: id, confirmed: true }]),
+    });
   const submit = async () => {
     const tasks = rows.filter((r) => r.confirmed && r.taskId).map((r) => r.taskId as string);
     const made = await createTemplate({ name: name.trim() || t('workspace.untitled'), type: 'list', tasks });
@@ -44,6 +55,7 @@ function ListTemplateForm({ draft }: { draft: ListTemplateDraft }) {
       title={t('workspace.listTemplate')}
       onClose={close}
       testId="list-template-dialog"
+      hidden={taskOpen}
       footer={
         <>
           <Button variant="secondary" onClick={close}>
@@ -76,7 +88,7 @@ function ListTemplateForm({ draft }: { draft: ListTemplateDraft }) {
             </button>
           </div>
         ))}
-        <Button variant="ghost" size="small" onClick={() => setRows([...rows, { key: rowKey(), name: '', confirmed: false }])}>
+        <Button variant="ghost" size="small" onClick={add}>
           <Icon icon={Plus} size={14} />
           {t('workspace.add')}
         </Button>

@@ -12,13 +12,15 @@ export interface ModalFrameProps {
   footer?: ReactNode;
   testId?: string;
   wide?: boolean;
+  /** Steps aside (unmounting only the frame) while a dialog opened from it is in front. */
+  hidden?: boolean;
 }
 
 /** The frame of the dashboard's own dialogs. */
-export function ModalFrame({ title, subtitle, onClose, children, footer, testId, wide }: ModalFrameProps) {
+export function ModalFrame({ title, subtitle, onClose, children, footer, testId, wide, hidden }: ModalFrameProps) {
   const { t } = useTranslation();
   return (
-    <DialogPrimitive.Root open onOpenChange={(open) => (open ? undefined : onClose())}>
+    <DialogPrimitive.Root open={!hidden} onOpenChange={(open) => (open ? undefined : onClose())}>
       <DialogPrimitive.Portal>
         <DialogPrimitive.Overlay className="tsl-dialog-overlay" style={{ zIndex: layers.dialog }} />
         <DialogPrimitive.Content

@@ -1,0 +1,71 @@
+// Signed-in people and the dashboard's own controls, shared by the dashboard specs.
+import { expect, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
+import { fromMail } from './outbox';
+import { reachRealApi } from './real-api';
+
+const password = 'correct-horse-battery';
+export const webUrl = () => process.env.QV_WEB_URL!;
+export const apiUrl = () => process.env.QV_API_URL!;
+
+export interface Person {
+  context: BrowserContext;
+  page: Page;
+  email: string;
+}
+
+export async function signUp(browser: Browser, name: string): Promise<Person> {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await reachRealApi(context);
+  const page = await context.newPage();
+  const email = `${name.split(' ')[0].toLowerCase()}.${Date.now()}@example.com`;
+  await page.goto(`${webUrl()}/signup/user/`);
+  await page.getByLabel('Full name').fill(name);
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
+  const code = await fromMail(email, /verification code is (\d{6})/);
+  await page.getByLabel('Verification code').fill(code);
+  await page.getByRole('button', { name: 'Verify code' }).click();
+  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  await expect(page.getByTestId('dashboard-layout')).toBeVisible();
+  return { context, page, email };
+}
+
+/** A GraphQL call with the person's session, for steps whose screens belong to other features. */
+export async function gql<T>(person: Person, query: string, variables: Record<string, unknown> = {}): Promise<T> {
+  const response = await person.context.request.post(`${apiUrl()}/`, { data: { query, variables } });
+  const body = (await response.json()) as { data: T; errors?: { message: string }[] };
+  expect(body.errors ?? []).toEqual([]);
+  return body.data;
+}
+
+export const spaceNames = (page: Page) => page.getByTestId('sidebar-space').getByTestId('space-name').allTextContents();
+export const spaceRow = (page: Page, name: string): Locator =>
+  page.getByTestId('sidebar-space').filter({ has: page.getByTestId('space-name').getByText(name, { exact: true }) });
+
+export async function createTeam(page: Page, name: string): Promise<void> {
+  await page.getByTestId('team-name').click();
+  await page.getByRole('menuitem', { name: 'Create Team' }).click();
+  await page.getByPlaceholder("Input your team's name").fill(name);
+  await page.getByRole('button', { name: 'Create', exact: true }).click();
+}
+
+export async function switchTeam(page: Page, name: string): Promise<void> {
+  await page.getByTestId('team-name').click();
+  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name, exact: true }).click()]);
+  await expect(page).toHaveURL(/\/overview$/);
+  await expect(page.getByTestId('team-name')).toHaveText(name);
+}
+
+export async function createSpace(page: Page, name: string): Promise<string> {
+  await page.getByTestId('create-button').click();
+  await page.getByRole('menuitem', { name: 'New Space' }).click();
+  const dialog = page.getByTestId('space-dialog');
+  await dialog.getByPlaceholder('Type your space name here').fill(name);
+  await dialog.getByPlaceholder('Type your space name here').press('Enter');
+  await expect(dialog).toBeHidden();
+  await expect(spaceRow(page, name)).toBeVisible();
+  await expect(page).toHaveURL(/\/[0-9a-f]{24}$/);
+  return new URL(page.url()).pathname.slice(1);
+}
