@@ -1,7 +1,9 @@
+import { useQuery } from '@apollo/client';
 import { useCallback, useEffect, useState } from 'react';
 import { useParams } from 'react-router';
 import { BlocknoteCollab } from 'src/components/basics/editor';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
+import { GET_WALL } from 'src/js/queries';
 import { applyTheme } from 'src/tessel';
 import { DARK_MODE_KEY } from 'src/utils/startup/theme';
 import { darkModeSetting } from './dark-mode-setting';
@@ -31,10 +33,18 @@ export default function DocEditorPage() {
   }, [dark]);
 
   const updateContent = useCallback((encoded: string) => setState(encoded), []);
+  // A document's space is where files put into it are stored; a task's room has none here.
+  const wall = useQuery<{ getWall: { project?: { id: string } | null } | null }>(GET_WALL, {
+    variables: { id: docId },
+    skip: !docId,
+    errorPolicy: 'all',
+    context: { silentError: true },
+  });
+  const spaceId = wall.data?.getWall?.project?.id ?? null;
 
   return (
     <main className="qv-doc-editor-page" data-testid="view-doc-editor">
-      <BlocknoteCollab id={docId || NEW_DOCUMENT_ROOM} isMobile isFullPage updateContent={updateContent} />
+      <BlocknoteCollab id={docId || NEW_DOCUMENT_ROOM} spaceId={spaceId} isMobile isFullPage updateContent={updateContent} />
       <div id={WEBVIEW_DATA_ID} hidden data-testid={WEBVIEW_DATA_ID}>
         {state}
       </div>

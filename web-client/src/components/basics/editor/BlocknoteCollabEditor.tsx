@@ -2,7 +2,7 @@ import '@blocknote/core/fonts/inter.css';
 import '@blocknote/mantine/style.css';
 import './editor.css';
 import { useApolloClient } from '@apollo/client';
-import { useEffect, useMemo, useState, type Ref } from 'react';
+import { useCallback, useEffect, useMemo, useState, type Ref } from 'react';
 import { useParams } from 'react-router';
 import { useYjsProvider } from 'src/hooks/docs/use-yjs-provider';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
@@ -10,7 +10,7 @@ import { CollabEditorView, type CollabEditorHandle } from './CollabEditorView';
 import { CollabSkeleton } from './CollabSkeleton';
 import type { EditorAssist } from './editor-assist';
 import { LoadFailedPanel } from './LoadFailedPanel';
-import { uploadEditorFile, uploadsAvailable } from './upload';
+import { readableAddress, uploadEditorFile, uploadsAvailable } from './upload';
 
 export interface BlocknoteCollabProps {
   /** The room: a document id, a task id, or `temp`. */
@@ -66,6 +66,8 @@ export default function BlocknoteCollabEditor(props: BlocknoteCollabProps) {
     return (file: File) => uploadEditorFile(client, { teamId, spaceId: routeSpace, room: id }, file);
   }, [canUpload, client, teamId, routeSpace, id]);
 
+  const resolveFileUrl = useCallback((url: string) => readableAddress(client, url), [client]);
+
   const className = `qv-editor-frame${isFullPage ? ' qv-editor-frame--full' : ''}`;
   if (loadFailed) {
     return (
@@ -93,6 +95,7 @@ export default function BlocknoteCollabEditor(props: BlocknoteCollabProps) {
         user={user}
         offline={!(isConnected && isSynced)}
         uploadFile={uploadFile}
+        resolveFileUrl={resolveFileUrl}
         spaceId={routeSpace}
         isMobile={isMobile}
         initialContent={initialContent}

@@ -49,6 +49,8 @@ export interface CollabEditorViewProps {
   /** Connection lost after the first sync: shown read-only under an overlay until it is back. */
   offline: boolean;
   uploadFile?: (file: File) => Promise<string>;
+  /** The address a stored file is shown from (signed storage addresses). */
+  resolveFileUrl?: (url: string) => Promise<string>;
   spaceId?: string | null;
   isMobile?: boolean;
   initialContent?: string;
@@ -79,7 +81,7 @@ function guardLinkCreation(editor: QvEditor): () => void {
 
 /** The bound editor; mounted only once its room has synchronised, and kept while it reconnects. */
 export function CollabEditorView(props: CollabEditorViewProps) {
-  const { room, doc, provider, user, offline, uploadFile, spaceId, isMobile, initialContent, updateContent, assist, handleRef } = props;
+  const { room, doc, provider, user, offline, uploadFile, resolveFileUrl, spaceId, isMobile, initialContent, updateContent, assist, handleRef } = props;
   const { t } = useTranslation();
   const client = useApolloClient();
   const scheme = useDocumentScheme();
@@ -99,13 +101,14 @@ export function CollabEditorView(props: CollabEditorViewProps) {
         showCursorLabels: 'activity',
       },
       uploadFile,
+      resolveFileUrl,
       links: { isValidLink: isAllowedLinkTarget, onClick: openLinkSafely },
       dictionary: {
         ...blockNoteEn,
         placeholders: { ...blockNoteEn.placeholders, default: placeholder, emptyDocument: placeholder },
       },
     },
-    [provider, doc, uploadFile],
+    [provider, doc, uploadFile, resolveFileUrl],
   ) as unknown as QvEditor;
 
   useEffect(() => guardLinkCreation(editor), [editor]);

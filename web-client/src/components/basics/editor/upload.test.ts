@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { editorUploadPath, storageAddress, uploadToUrl } from './upload';
+import { editorUploadPath, readableAddress, storageAddress, uploadToUrl } from './upload';
 
 describe('editor uploads', () => {
   it.each([
@@ -34,5 +34,17 @@ describe('editor uploads', () => {
     });
     await expect(uploadToUrl(new Blob(['x']), 'https://put.example/x', fetchImpl as unknown as typeof fetch)).rejects.toThrow('Upload network error');
     expect(fetchImpl).toHaveBeenCalledWith('https://put.example/x', expect.objectContaining({ headers: { 'Content-Type': 'application/octet-stream' } }));
+  });
+
+  it.each([
+    ['https://cdn.example/t1/docs/s/d/c', 'signed', 'https://cdn.example/t1/docs/s/d/c?expires=1&sig=x'],
+    ['https://cdn.example/t1/docs/s/d/c', 'refused', 'https://cdn.example/t1/docs/s/d/c'],
+    ['https://elsewhere.example/pic.png', 'not asked', 'https://elsewhere.example/pic.png'],
+    ['https://cdn.example.evil/t1/x', 'not asked', 'https://cdn.example.evil/t1/x'],
+  ])('shows stored address %s from a signed one (%s)', async (url, answer, shown) => {
+    const query = vi.fn(async () => ({ data: { signedDownloadPublicURLDoc: answer === 'signed' ? `${url}?expires=1&sig=x` : null } }));
+    const client = { query } as unknown as Parameters<typeof readableAddress>[0];
+    await expect(readableAddress(client, url, 'https://cdn.example/')).resolves.toBe(shown);
+    expect(query).toHaveBeenCalledTimes(answer === 'not asked' ? 0 : 1);
   });
 });

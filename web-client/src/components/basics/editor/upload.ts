@@ -1,5 +1,5 @@
 import type { ApolloClient } from '@apollo/client';
-import { SIGNED_UPLOAD_URL } from 'src/js/queries';
+import { SIGNED_DOWNLOAD_PUBLIC_URL_DOC, SIGNED_UPLOAD_URL } from 'src/js/queries';
 import { config } from 'src/utils/startup/config';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -25,6 +25,23 @@ export async function signedUploadAddress(client: Client, path: string, type: st
     context: { silentError: true },
   });
   return data?.signedUploadURL?.original ?? null;
+}
+
+/**
+ * Storage refuses unsigned reads, so an address of this storage kept in a document is exchanged
+ * for a short-lived signed one before it is shown; any other address is shown as it is, and so
+ * is a stored one the server will not sign (the block then shows a broken image, not an error).
+ */
+export async function readableAddress(client: Client, url: string, base: string = config.storageUrl): Promise<string> {
+  if (!base || !url.startsWith(`${base.replace(/\/+$/, '')}/`)) return url;
+  const { data } = await client.query<{ signedDownloadPublicURLDoc: string | null }>({
+    query: SIGNED_DOWNLOAD_PUBLIC_URL_DOC,
+    variables: { url },
+    fetchPolicy: 'no-cache',
+    errorPolicy: 'all',
+    context: { silentError: true },
+  });
+  return data?.signedDownloadPublicURLDoc ?? url;
 }
 
 /** PUT with the file's type; any 2xx succeeds. */
