@@ -16,7 +16,9 @@ import { reachRealApi } from '../support/real-api';
 const TASKS = Number(process.env.QV_BENCH_TASKS ?? 5000);
 const ROWS = Number(process.env.QV_BENCH_ROWS ?? 1000);
 const RUNS = 5;
-const BATCH = 100;
+// The server takes at most 30 root fields an operation; a few operations run side by side.
+const BATCH = 25;
+const PARALLEL = 4;
 const VIEWPORT = { width: 1920, height: 1080 };
 const webUrl = () => process.env.QV_WEB_URL!;
 const apiUrl = () => process.env.QV_API_URL!;
@@ -58,7 +60,7 @@ async function seed(context: BrowserContext): Promise<{ spaceId: string; stateId
   const stateIds = [...getStatesProject].sort((a, b) => (a.position ?? 0) - (b.position ?? 0)).map((s) => s.id);
   const stateOf = (i: number) => (i < TASKS * 0.4 ? stateIds[0] : stateIds[1 + (i % (stateIds.length - 1))]);
   const started = Date.now();
-  for (let from = 0; from < TASKS; from += BATCH) {
+  const batch = (from: number) => {
     const fields = [];
     for (let i = from; i < Math.min(TASKS, from + BATCH); i++) {
       fields.push(
@@ -66,7 +68,11 @@ async function seed(context: BrowserContext): Promise<{ spaceId: string; stateId
           `positionSection: ${i}, positionDuedate: ${i}, positionAsignee: ${i}) { id }`,
       );
     }
-    await gql(context, `mutation { ${fields.join('\n')} }`);
+    return gql(context, `mutation { ${fields.join('\n')} }`);
+  };
+  for (let from = 0; from < TASKS; from += BATCH * PARALLEL) {
+    const starts = Array.from({ length: PARALLEL }, (_, k) => from + k * BATCH).filter((start) => start < TASKS);
+    await Promise.all(starts.map(batch));
   }
   return { spaceId: setProject.id, stateIds, seconds: (Date.now() - started) / 1000 };
 }

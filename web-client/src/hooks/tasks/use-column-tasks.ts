@@ -36,27 +36,35 @@ export function useColumnTasks({ projectId, stateProject, duedate, assignees, li
     notifyOnNetworkStatusChange: true,
   });
   const identity = JSON.stringify([projectId, stateProject, duedate, assignees, sort, sortDirection]);
-  const [paging, setPaging] = useState({ identity, pages: 1, ended: false });
+  // `endedAt`: how many tasks were listed when a short page marked the end.
+  // A list restored from the cache may hold several pages already.
+  const cachedPages = Math.max(1, Math.floor((data?.getTasksNew?.length ?? 0) / TASKS_PAGE_SIZE));
+  const [paging, setPaging] = useState({ identity, pages: cachedPages, endedAt: null as number | null });
   const guard = useRef(false);
-  if (paging.identity !== identity) setPaging({ identity, pages: 1, ended: false });
+  if (paging.identity !== identity) setPaging({ identity, pages: cachedPages, endedAt: null });
 
   const rawTasks = useMemo(() => data?.getTasksNew ?? [], [data]);
+  // A refetch of the first page (a reconnection, a prefetch) starts the cached list again; the
+  // pages counted here must follow, or the next page would skip the ones that were dropped.
+  const loadedPages = Math.min(paging.pages, Math.floor(rawTasks.length / TASKS_PAGE_SIZE));
+  const ended = paging.endedAt !== null && rawTasks.length >= paging.endedAt;
   const firstPageShort = !loading && rawTasks.length < TASKS_PAGE_SIZE;
-  const hasMore = !paging.ended && !firstPageShort && rawTasks.length >= TASKS_PAGE_SIZE;
+  const hasMore = !ended && !firstPageShort && rawTasks.length >= TASKS_PAGE_SIZE;
 
   const loadMore = useCallback(async () => {
     if (guard.current || !hasMore || skip) return;
     guard.current = true;
     try {
-      const { data: page } = await fetchMore({ variables: { ...variables, skip: paging.pages * TASKS_PAGE_SIZE } });
+      const { data: page } = await fetchMore({ variables: { ...variables, skip: loadedPages * TASKS_PAGE_SIZE } });
       const rows = page?.getTasksNew ?? [];
-      setPaging((p) => (p.identity !== identity ? p : { identity, pages: rows.length ? p.pages + 1 : p.pages, ended: rows.length < TASKS_PAGE_SIZE }));
+      const pages = rows.length ? loadedPages + 1 : loadedPages;
+      setPaging((p) => (p.identity !== identity ? p : { identity, pages, endedAt: rows.length < TASKS_PAGE_SIZE ? loadedPages * TASKS_PAGE_SIZE + rows.length : null }));
     } catch {
       // The column stays as it was; the next attempt asks for the same page.
     } finally {
       guard.current = false;
     }
-  }, [hasMore, skip, fetchMore, variables, paging.pages, identity]);
+  }, [hasMore, skip, fetchMore, variables, loadedPages, identity]);
 
   const tasks = useMemo(() => {
     const resolved = resolveTask ? rawTasks.map(resolveTask) : rawTasks;
