@@ -15,7 +15,7 @@ import { reachRealApi } from '../support/real-api';
 
 const TASKS = Number(process.env.QV_BENCH_TASKS ?? 5000);
 const ROWS = Number(process.env.QV_BENCH_ROWS ?? 1000);
-const RUNS = 5;
+const RUNS = Number(process.env.QV_BENCH_RUNS ?? 5);
 // The server takes at most 30 root fields an operation; a few operations run side by side.
 const BATCH = 25;
 const PARALLEL = 4;
@@ -77,12 +77,14 @@ async function seed(context: BrowserContext): Promise<{ spaceId: string; stateId
   return { spaceId: setProject.id, stateIds, seconds: (Date.now() - started) / 1000 };
 }
 
-// Marks taken inside the page: the first card, and every column showing its first page.
+// Marks taken inside the page: the dashboard frame, the first card, and every column showing its
+// first page.
 function installMarks(): void {
   const marks: Record<string, number> = {};
   (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks = marks;
   const observer = new MutationObserver(() => {
     const columns = document.querySelectorAll('[data-testid="task-column"]');
+    if (marks.layout === undefined && document.querySelector('[data-testid="dashboard-layout"]')) marks.layout = performance.now();
     if (marks.firstCard === undefined && document.querySelector('[data-testid="task-card"]')) marks.firstCard = performance.now();
     if (marks.filled === undefined && columns.length >= 4 && [...columns].every((c) => c.querySelectorAll('[data-testid="task-card"]').length >= 10)) {
       marks.filled = performance.now();
@@ -92,12 +94,12 @@ function installMarks(): void {
   observer.observe(document, { childList: true, subtree: true });
 }
 
-async function boardMarks(page: Page): Promise<{ fcp: number; firstCard: number; filled: number }> {
+async function boardMarks(page: Page): Promise<{ fcp: number; layout: number; firstCard: number; filled: number }> {
   await page.waitForFunction(() => (window as unknown as { __benchMarks?: { filled?: number } }).__benchMarks?.filled !== undefined, null, { timeout: 120_000 });
   return page.evaluate(() => {
     const marks = (window as unknown as { __benchMarks: Record<string, number> }).__benchMarks;
     const fcp = performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN;
-    return { fcp, firstCard: marks.firstCard, filled: marks.filled };
+    return { fcp, layout: marks.layout, firstCard: marks.firstCard, filled: marks.filled };
   });
 }
 
@@ -112,7 +114,7 @@ test('5,000 tasks: board first paint and scrolling the list view', async ({ brow
   const boardUrl = `${webUrl()}/${spaceId}/tasks`;
 
   // Board: cold (a fresh browser profile holding only the session) and warm (a reload).
-  const cold: { fcp: number; firstCard: number; filled: number }[] = [];
+  const cold: { fcp: number; layout: number; firstCard: number; filled: number }[] = [];
   const warm: typeof cold = [];
   for (let run = 0; run < RUNS; run++) {
     const context = await browser.newContext({ viewport: VIEWPORT, storageState: { cookies, origins: [] } });
@@ -124,10 +126,11 @@ test('5,000 tasks: board first paint and scrolling the list view', async ({ brow
     await page.waitForTimeout(1500); // let the persisted cache be written
     await page.reload();
     warm.push(await boardMarks(page));
+    await context.unrouteAll({ behavior: 'ignoreErrors' });
     await context.close();
   }
   for (const [name, runs] of [['cold', cold], ['warm', warm]] as const) {
-    for (const key of ['fcp', 'firstCard', 'filled'] as const) {
+    for (const key of ['fcp', 'layout', 'firstCard', 'filled'] as const) {
       const xs = runs.map((r) => r[key]);
       console.log(`board ${name} ${key}: median ${ms(median(xs))}, min ${ms(Math.min(...xs))}, max ${ms(Math.max(...xs))}`);
     }
@@ -137,6 +140,7 @@ test('5,000 tasks: board first paint and scrolling the list view', async ({ brow
   const context = await browser.newContext({ viewport: VIEWPORT, storageState: { cookies, origins: [] } });
   await reachRealApi(context);
   const page = await context.newPage();
+  if (process.env.QV_BENCH_DEBUG) page.on('console', (m) => console.log('page:', m.text()));
   await page.goto(boardUrl);
   await page.getByTestId('tasks-display').click();
   await page.getByTestId('display-view-list').click();
@@ -183,6 +187,8 @@ test('5,000 tasks: board first paint and scrolling the list view', async ({ brow
       `${scroll.over50} frames over 50 ms, at most ${scroll.maxRows} rows in the page`,
   );
   console.log(`machine: ${os.cpus().length} × ${os.cpus()[0]?.model}, load average ${os.loadavg().map((l) => l.toFixed(1)).join(' / ')}`);
+  await context.unrouteAll({ behavior: 'ignoreErrors' });
   await context.close();
+  await owner.unrouteAll({ behavior: 'ignoreErrors' });
   await owner.close();
 });

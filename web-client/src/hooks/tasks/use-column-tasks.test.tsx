@@ -65,4 +65,21 @@ describe('column paging', () => {
     await waitFor(() => expect(result.current.rawTasks).toHaveLength(35));
     expect(result.current.hasMore).toBe(false);
   });
+
+  it('two views of one column share its pages: the second asks for the page after those the first loaded', async () => {
+    const { skips, mock } = serverOf35();
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <MockedProvider mocks={[mock]} cache={createCache()} showWarnings={false}>
+        {children}
+      </MockedProvider>
+    );
+    const options = { projectId: 'p1', stateProject: 's1', filters: {} };
+    const { result } = renderHook(() => [useColumnTasks(options), useColumnTasks(options)] as const, { wrapper });
+    await waitFor(() => expect(result.current[1].rawTasks).toHaveLength(10));
+    await act(() => result.current[0].loadMore());
+    await waitFor(() => expect(result.current[1].rawTasks).toHaveLength(20));
+    await act(() => result.current[1].loadMore());
+    await waitFor(() => expect(result.current[1].rawTasks).toHaveLength(30));
+    expect(skips.filter((s) => s > 0)).toEqual([10, 20]);
+  });
 });

@@ -37,16 +37,16 @@ export function useColumnTasks({ projectId, stateProject, duedate, assignees, li
   });
   const identity = JSON.stringify([projectId, stateProject, duedate, assignees, sort, sortDirection]);
   // `endedAt`: how many tasks were listed when a short page marked the end.
-  // A list restored from the cache may hold several pages already.
-  const cachedPages = Math.max(1, Math.floor((data?.getTasksNew?.length ?? 0) / TASKS_PAGE_SIZE));
-  const [paging, setPaging] = useState({ identity, pages: cachedPages, endedAt: null as number | null });
+  const [paging, setPaging] = useState({ identity, endedAt: null as number | null });
   const guard = useRef(false);
-  if (paging.identity !== identity) setPaging({ identity, pages: cachedPages, endedAt: null });
+  if (paging.identity !== identity) setPaging({ identity, endedAt: null });
 
   const rawTasks = useMemo(() => data?.getTasksNew ?? [], [data]);
-  // A refetch of the first page (a reconnection, a prefetch) starts the cached list again; the
-  // pages counted here must follow, or the next page would skip the ones that were dropped.
-  const loadedPages = Math.min(paging.pages, Math.floor(rawTasks.length / TASKS_PAGE_SIZE));
+  // The pages loaded are the ones the cached list holds: every view of this column shares that
+  // list, and a refetch of the first page (a reconnection, a prefetch) starts it again. A count
+  // of its own would skip the pages a refetch dropped, or ask again for pages another view of
+  // the column had already loaded.
+  const loadedPages = Math.floor(rawTasks.length / TASKS_PAGE_SIZE);
   const ended = paging.endedAt !== null && rawTasks.length >= paging.endedAt;
   const firstPageShort = !loading && rawTasks.length < TASKS_PAGE_SIZE;
   const hasMore = !ended && !firstPageShort && rawTasks.length >= TASKS_PAGE_SIZE;
@@ -57,8 +57,7 @@ export function useColumnTasks({ projectId, stateProject, duedate, assignees, li
     try {
       const { data: page } = await fetchMore({ variables: { ...variables, skip: loadedPages * TASKS_PAGE_SIZE } });
       const rows = page?.getTasksNew ?? [];
-      const pages = rows.length ? loadedPages + 1 : loadedPages;
-      setPaging((p) => (p.identity !== identity ? p : { identity, pages, endedAt: rows.length < TASKS_PAGE_SIZE ? loadedPages * TASKS_PAGE_SIZE + rows.length : null }));
+      setPaging((p) => (p.identity !== identity ? p : { identity, endedAt: rows.length < TASKS_PAGE_SIZE ? loadedPages * TASKS_PAGE_SIZE + rows.length : null }));
     } catch {
       // The column stays as it was; the next attempt asks for the same page.
     } finally {
