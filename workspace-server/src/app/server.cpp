@@ -26,7 +26,7 @@ Result<BoundPorts> Server::start() {
     std::vector<Plan> plans{
         {settings_.web_port, std::make_shared<web::StaticSite>(settings_.web_root)},
         {settings_.api_port, std::make_shared<ApiRoutes>(origin_of(settings_.public_web_url), backends_, socket_limits_)},
-        {settings_.storage_port, std::make_shared<StorageRoutes>()},
+        {settings_.storage_port, std::make_shared<StorageRoutes>(settings_)},
     };
     std::vector<std::shared_ptr<http::Listener>> opened;
     for (auto& plan : plans) {

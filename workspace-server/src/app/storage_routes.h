@@ -1,14 +1,76 @@
 #pragma once
 // The object storage stand-in. It listens on a different host name than the web client on
 // purpose: cookies ignore ports, and user files must never be served next to session cookies.
+//
+// Nothing is read or written without a signed address: the workspace server signs a PUT
+// address for one object path and one content type, valid a few minutes, and GET addresses
+// for reading. Object paths are checked against a narrow alphabet and are never used as file
+// names: each object is stored under the digest of its path, so no path can reach outside the
+// storage folder. An object is written once; a second PUT to the same path is refused, so an
+// upload address cannot be replayed to replace what it stored.
+//
+// Threading: StorageSigner is immutable after construction; StorageRoutes is safe to call from
+// several I/O threads (each object is written to a fresh temporary file and renamed).
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
 #include "http/http_types.h"
+#include "util/result.h"
 
 namespace qv::app {
 
+inline constexpr std::int64_t kUploadAddressSeconds = 10 * 60;
+inline constexpr std::int64_t kDownloadAddressSeconds = 60 * 60;
+inline constexpr std::size_t kMaxObjectBytes = 8 * 1024 * 1024;
+inline constexpr std::string_view kThumbnailSuffix = "_preview";
+
+// 1 to 8 segments of [A-Za-z0-9._-], none "." or "..", at most 512 characters.
+bool valid_object_path(std::string_view path);
+// A lowercase `type/subtype` of [a-z0-9.+-] (no parameters), at most 100 characters.
+bool valid_content_type(std::string_view type);
+
+class StorageSigner {
+public:
+    StorageSigner(std::string key, std::string public_base);
+
+    // Address to PUT `path` with exactly `type`, for `user_id`, valid kUploadAddressSeconds.
+    [[nodiscard]] std::string upload_address(std::string_view path, std::string_view type, std::string_view user_id,
+                                             std::int64_t now_s) const;
+    // Address to GET `path`, valid kDownloadAddressSeconds.
+    [[nodiscard]] std::string download_address(std::string_view path, std::int64_t now_s) const;
+    // The object path of an address under this storage's base, or empty when it is not one.
+    [[nodiscard]] std::string path_of(std::string_view address) const;
+
+    [[nodiscard]] bool upload_allowed(std::string_view path, std::string_view type, std::string_view user_id,
+                                      std::string_view expires, std::string_view signature, std::int64_t now_s) const;
+    [[nodiscard]] bool download_allowed(std::string_view path, std::string_view expires, std::string_view signature,
+                                        std::int64_t now_s) const;
+
+private:
+    std::string key_;
+    std::string base_;
+};
+
+// The signer of this data folder (its storage signing key) for the configured public address.
+Result<StorageSigner> storage_signer(const Settings& settings);
+
 class StorageRoutes final : public http::Handler {
 public:
+    StorageRoutes() = default;  // answers only /healthz
+    explicit StorageRoutes(const Settings& settings);
     http::Response handle(http::Request& request) override;
+
+private:
+    http::Response put_object(http::Request& request, const std::string& path, std::string_view query);
+    http::Response get_object(http::Request& request, const std::string& path, std::string_view query);
+
+    std::optional<StorageSigner> signer_;
+    std::filesystem::path objects_;
 };
 
 }  // namespace qv::app

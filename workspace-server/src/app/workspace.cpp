@@ -4,6 +4,7 @@
 #include "accounts/resolver_support.h"
 #include "accounts/session_authenticator.h"
 #include "collab/mount.h"
+#include "docs/docs.h"
 #include "graphql/schema.h"
 #include "spaces/spaces.h"
 #include "tasks/tasks.h"
@@ -21,7 +22,7 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     // Domains register their resolvers here as they are built.
     for (auto registered : {accounts::register_session_resolvers(resolvers), accounts::register_user_resolvers(resolvers),
                             accounts::register_team_resolvers(resolvers), spaces::register_space_resolvers(resolvers),
-                            tasks::register_task_resolvers(resolvers),
+                            tasks::register_task_resolvers(resolvers), docs::register_doc_resolvers(resolvers, settings),
                             trash::register_trash_resolvers(resolvers)}) {
         if (!registered) {
             return Error{"account resolvers: " + registered.error()};

@@ -26,7 +26,7 @@ Result<bool> write_derived(storage::Store& store, live::Bus& bus, RoomKind kind,
                           ? "UPDATE tasks SET description = ?2, preview = ?3, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') "
                             "WHERE id = ?1 AND deleted_at IS NULL"
                           : "UPDATE docs SET description = ?2, preview = ?3, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') "
-                            "WHERE id = ?1 AND deleted_at IS NULL";
+                            "WHERE id = ?1 AND deleted_at IS NULL AND COALESCE(substr(description, 1, 8), '') <> 'https://'";
     bool changed = false;
     auto status = store.transaction([&](storage::Database& db) -> Status {
         auto q = db.prepare(sql);

@@ -19,7 +19,8 @@ struct DerivedFields {
     std::string preview;
 };
 
-// Returns false when the room's record does not exist (or is deleted): nothing is written.
+// Returns false when the room's record does not exist, is deleted, or is an embedded document
+// (whose description is the address it shows): nothing is written.
 Result<bool> write_derived(storage::Store& store, live::Bus& bus, RoomKind kind, const std::string& room,
                            const DerivedFields& fields);
 

@@ -40,6 +40,10 @@ Result<std::optional<RoomSeed>> doc_seed(storage::Database& db, const std::strin
         return std::optional<RoomSeed>{};
     }
     std::string text = q->text(0);
+    // An embedded document's description is the address it shows, not a body.
+    if (text.rfind("https://", 0) == 0) {
+        return std::optional<RoomSeed>{};
+    }
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     bool blocks = !parsed.is_discarded() && parsed.is_array();
     return std::optional<RoomSeed>{RoomSeed{blocks ? RoomSeed::Form::blocks : RoomSeed::Form::text, std::move(text)}};

@@ -3,6 +3,7 @@
 
 #include "accounts/crypto.h"
 #include "app/secrets.h"
+#include "collab/room_store.h"
 #include "accounts/names.h"
 #include "tasks/board_states.h"
 #include "tasks/retention.h"
@@ -140,7 +141,14 @@ FieldValue duplicate_task(const ResolveParams& p) {
         return ok_status();
     });
     if (!status) return failure_answer(status.error());
-    if (!replay) publish_task(*p.service<live::Bus>(), **db, id);
+    if (!replay) {
+        // The description's body lives in the task's room; the copy starts from the source's
+        // stored state (a source never opened leaves it to the copied yjs_state seed).
+        if (auto copied = collab::copy_room(store_of(p), source, id); !copied) {
+            log::error("tasks.copy_room_failed", {{"error", copied.error()}});
+        }
+        publish_task(*p.service<live::Bus>(), **db, id);
+    }
     return answer_task(**db, id);
 }
 

@@ -85,6 +85,7 @@ protected:
         auto ports = server_->start();
         ASSERT_TRUE(ports) << ports.error();
         port_ = ports->api;
+        storage_port_ = ports->storage;
         thread_ = std::thread([this] { server_->run(); });
     }
     // Lets a fixture change settings before the server starts.
@@ -182,6 +183,7 @@ protected:
     qv::app::Workspace workspace_;
     std::unique_ptr<qv::app::Server> server_;
     std::uint16_t port_ = 0;
+    std::uint16_t storage_port_ = 0;
     std::thread thread_;
     asio::io_context ioc_;
 };

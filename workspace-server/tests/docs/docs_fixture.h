@@ -1,0 +1,122 @@
+#pragma once
+// The real server with helpers for the documents tests: people in teams and spaces written
+// straight into the store (so these tests depend on no other domain), and the document
+// operations as the web client sends them.
+#include <gtest/gtest.h>
+
+#include "app/secrets.h"
+#include "support/live_server.h"
+
+namespace qv::testing {
+
+inline const char* kDocFields = "id title emoji cover shared description preview folder{id} project{id} author{id} updatedAt deletedAt";
+
+class DocsTest : public LiveServerTest {
+protected:
+    void sql(const std::string& statement, const std::vector<std::string>& values) {
+        auto db = store_->connection();
+        ASSERT_TRUE(db);
+        auto q = (*db)->prepare(statement);
+        ASSERT_TRUE(q) << q.error();
+        for (std::size_t i = 0; i < values.size(); ++i) q->bind(static_cast<int>(i + 1), values[i]);
+        auto s = q->run();
+        ASSERT_TRUE(s) << s.error();
+    }
+    std::string value(const std::string& statement, const std::string& bound) {
+        auto db = store_->connection();
+        auto q = (*db)->prepare(statement);
+        EXPECT_TRUE(q) << q.error();
+        if (!q || !q->bind(1, bound).step() || q->is_null(0)) return "<null>";
+        return q->text(0);
+    }
+    // `b` joins `team` and makes it their current team.
+    void join(Browser& b, const std::string& team) {
+        sql("INSERT OR IGNORE INTO team_members (team_id, user_id, role, active) VALUES (?1, ?2, 'member', 1)", {team, id_of(b)});
+        sql("UPDATE users SET team_id = ?1 WHERE id = ?2", {team, id_of(b)});
+    }
+    // A space of `team`; `invited` are listed but have not joined yet.
+    std::string space(const std::string& team, const std::vector<std::string>& members,
+                      const std::vector<std::string>& invited = {}) {
+        std::string id = qv::app::new_server_id();
+        sql("INSERT INTO projects (id, team_id, name, author_id, created_at, updated_at) VALUES (?1, ?2, 'Space', ?3, 'x', 'x')",
+            {id, team, members.front()});
+        for (const auto& m : members) sql("INSERT INTO project_members (project_id, user_id, joined_at) VALUES (?1, ?2, 'x')", {id, m});
+        for (const auto& m : invited) {
+            sql("INSERT INTO project_members (project_id, user_id, is_auth, joined_at) VALUES (?1, ?2, 0, 'x')", {id, m});
+        }
+        return id;
+    }
+
+    Answer set_workspace(Browser& b, json vars) {
+        return gql(&b,
+                   std::string("mutation SetWorkspace($id:ID,$title:String,$project:ID,$folder:ID,$description:String,$cover:String){"
+                               "setWorkspace(id:$id,title:$title,project:$project,folder:$folder,description:$description,cover:$cover){") +
+                       kDocFields + "}}",
+                   vars);
+    }
+    json doc(Browser& b, json vars) {
+        if (!vars.contains("id")) vars["id"] = "c" + qv::app::random_hex(12);
+        auto answer = set_workspace(b, vars);
+        EXPECT_EQ(answer.error(), "") << vars.dump();
+        return answer.body["data"]["setWorkspace"];
+    }
+    Answer get_wall(Browser& b, const std::string& id) {
+        return gql(&b, std::string("query GetWall($id:ID!){getWall(id:$id){") + kDocFields + "}}", {{"id", id}});
+    }
+    Answer update_wall(Browser& b, const std::string& id, json vars) {
+        vars["wall"] = id;
+        return gql(&b,
+                   std::string("mutation UpdateWall($wall:ID!,$description:String,$cover:String,$title:String,$emoji:String,"
+                               "$shared:Boolean,$folder:ID,$project:ID){updateWall(wall:$wall,description:$description,cover:$cover,"
+                               "title:$title,emoji:$emoji,shared:$shared,folder:$folder,project:$project){") +
+                       kDocFields + "}}",
+                   vars);
+    }
+    Answer duplicate(Browser& b, const std::string& id) {
+        return gql(&b, std::string("mutation DuplicateWorkspace($id:ID!){duplicateWorkspace(id:$id){") + kDocFields + "}}", {{"id", id}});
+    }
+    Answer del(Browser& b, const std::string& id) {
+        return gql(&b, "mutation DelWorkspace($wall:ID!){delWorkspace(wall:$wall){id deletedAt}}", {{"wall", id}});
+    }
+    json walls(Browser& b, json vars) {
+        auto answer = gql(&b, "query GetWalls($project:ID,$folder:ID,$limit:Int,$offset:Int){getWalls(project:$project,"
+                              "folder:$folder,limit:$limit,offset:$offset){id title}}",
+                          vars);
+        EXPECT_EQ(answer.error(), "") << vars.dump();
+        return answer.body["data"]["getWalls"];
+    }
+    static std::vector<std::string> titles(const json& docs) {
+        std::vector<std::string> out;
+        for (const auto& d : docs) out.push_back(d["title"]);
+        return out;
+    }
+
+    std::unique_ptr<websocket::stream<tcp::socket>> subscribe_docs(Browser& b, const std::string& team) {
+        auto ws = socket(signed_in_payload(b));
+        beast::error_code ec;
+        EXPECT_EQ(read(*ws, ec), R"({"type":"connection_ack"})");
+        ws->write(asio::buffer(json{{"id", "d"},
+                                    {"type", "subscribe"},
+                                    {"payload", {{"query", "subscription($t:ID!){subDoc(team:$t){id title deletedAt}}"},
+                                                 {"variables", {{"t", team}}}}}}
+                                   .dump()));
+        ws->write(asio::buffer(std::string(R"({"type":"ping"})")));
+        EXPECT_EQ(read(*ws, ec), R"({"type":"pong"})");
+        return ws;
+    }
+    static json next_doc(websocket::stream<tcp::socket>& ws) {
+        beast::error_code ec;
+        auto text = read(ws, ec);
+        return text.empty() ? json() : json::parse(text)["payload"]["data"]["subDoc"];
+    }
+    // Nothing was delivered on `ws` before now.
+    static void expect_quiet(websocket::stream<tcp::socket>& ws) {
+        ws.write(asio::buffer(std::string(R"({"type":"ping"})")));
+        beast::error_code ec;
+        EXPECT_EQ(read(ws, ec), R"({"type":"pong"})");
+    }
+};
+
+inline constexpr const char* kGone = "Cannot return null for non-nullable field Query.getWall.";
+
+}  // namespace qv::testing
