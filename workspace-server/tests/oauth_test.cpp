@@ -160,6 +160,29 @@ TEST_F(OAuthFlowTest, PhoneGetsAOneTimeCodeNotASession) {
     EXPECT_EQ(request(thief, bhttp::verb::post, "/api/oauth/handover", json{{"code", code}}.dump(), "application/json").status, 401U);
 }
 
+TEST_F(OAuthFlowTest, InvitationInTheStateAdmitsOnlyTheInvitedAddress) {
+    Browser ann = person("ann@example.com");
+    std::string space = gql(&ann, "mutation{setProject(name:\"Launch\",users:[]){id}}").body["data"]["setProject"]["id"];
+    ASSERT_EQ(gql(&ann, "mutation M($e:String){addUserTeam(email:$e){id}}", {{"e", "bob@example.com"}}).error(), "");
+    for (std::string email : {"bob@example.com", "eve@example.com"}) {
+        Browser browser;
+        json invitation{{"authType", "signin"}, {"redirectUri", "http://localhost:8080/redirect"}, {"platform", "desktop"},
+                        {"project", space}, {"invited", id_of(ann)}};
+        auto started = request(browser, bhttp::verb::get, "/api/oauth/google/start?state=" + qv::accounts::base64url_encode(invitation.dump()));
+        auto flow = started.location.substr(started.location.find("flow=") + 5);
+        auto at = email.find('@');
+        auto done = request(browser, bhttp::verb::post, "/api/oauth/local/callback",
+                            "flow=" + flow + "&email=" + email.substr(0, at) + "%40" + email.substr(at + 1));
+        ASSERT_EQ(done.status, 302U) << done.body;
+        bool invited = email == "bob@example.com";
+        EXPECT_EQ(team_of(browser) == team_of(ann), invited) << email;
+        auto spaces = gql(&browser, "{getProjects{id}}").body["data"]["getProjects"];
+        bool joined = false;
+        for (const auto& s : spaces) joined = joined || s["id"] == space;
+        EXPECT_EQ(joined, invited) << email;
+    }
+}
+
 class OAuthOffTest : public OAuthFlowTest {
 protected:
     void configure(qv::Settings& /*settings*/) override {}

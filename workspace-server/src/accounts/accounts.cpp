@@ -34,7 +34,19 @@ Accounts::Accounts(AccountsConfig config, storage::Store* store, live::Bus* bus)
     if (sodium_init() < 0) {
         std::abort();  // no secure random source: nothing here could be trusted
     }
+    if (config_.local_identity_providers) {
+        for (const char* name : {"google", "apple"}) {
+            local_providers_.emplace(name, std::make_unique<LocalIdentityProvider>(name, config_.session_key));
+        }
+    }
 }
+
+const LocalIdentityProvider* Accounts::local_provider(std::string_view name) const {
+    auto it = local_providers_.find(name);
+    return it == local_providers_.end() ? nullptr : it->second.get();
+}
+
+const IdentityProvider* Accounts::identity_provider(std::string_view name) const { return local_provider(name); }
 
 bool Accounts::secure() const { return config_.web_url.starts_with("https://"); }
 

@@ -12,11 +12,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "accounts/http_exchange.h"
+#include "accounts/identity_provider.h"
 #include "live/bus.h"
 #include "storage/store.h"
 #include "util/result.h"
@@ -29,6 +33,8 @@ struct AccountsConfig {
     std::filesystem::path data_dir;  // the outbox folder lives under it
     std::int64_t access_seconds = 15 * 60;
     std::int64_t refresh_seconds = 30L * 24 * 3600;
+    // Google and Apple answered by the offline stand-in (development and tests).
+    bool local_identity_providers = false;
 };
 
 struct SessionTokens {
@@ -43,6 +49,11 @@ public:
     [[nodiscard]] const AccountsConfig& config() const { return config_; }
     [[nodiscard]] storage::Store& store() const { return *store_; }
     [[nodiscard]] live::Bus& bus() const { return *bus_; }
+
+    // The verifier of "google" or "apple" ID tokens; null when that sign-in is not configured.
+    [[nodiscard]] const IdentityProvider* identity_provider(std::string_view name) const;
+    // The same provider when it is the local stand-in, which can also issue tokens.
+    [[nodiscard]] const LocalIdentityProvider* local_provider(std::string_view name) const;
 
     // A new session family for the user, signed into `team_id`.
     Result<SessionTokens> start_session(storage::Database& db, const std::string& user_id, const std::string& team_id) const;
@@ -70,6 +81,7 @@ private:
     AccountsConfig config_;
     storage::Store* store_;
     live::Bus* bus_;
+    std::map<std::string, std::unique_ptr<LocalIdentityProvider>, std::less<>> local_providers_;
 };
 
 }  // namespace qv::accounts

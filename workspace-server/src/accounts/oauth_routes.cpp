@@ -8,8 +8,9 @@
 #include "accounts/cookies.h"
 #include "accounts/crypto.h"
 #include "accounts/oauth_state.h"
+#include "accounts/provider_sign_in.h"
 #include "accounts/records.h"
-#include "app/secrets.h"
+#include "spaces/publish.h"
 
 namespace qv::accounts {
 namespace {
@@ -18,6 +19,7 @@ namespace bhttp = http::bhttp;
 constexpr const char* kNonceCookie = "qv-oauth-nonce";
 constexpr std::int64_t kFlowSeconds = 10 * 60;
 constexpr std::int64_t kHandoverSeconds = 2 * 60;
+constexpr std::int64_t kIdTokenSeconds = 60;
 
 std::int64_t now_seconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -66,7 +68,10 @@ std::string html_escape(std::string_view text) {
     return out;
 }
 
-http::Response page(const http::Request& request, bhttp::status status, const std::string& title, const std::string& body) {
+// `form_targets`: where a form on the page may lead, redirects included (browsers hold those to
+// form-action as well, so the stand-in's form must be allowed to end on the web client).
+http::Response page(const http::Request& request, bhttp::status status, const std::string& title, const std::string& body,
+                    const std::string& form_targets = "'self'") {
     auto response = http::make_response(
         request, status, "text/html; charset=utf-8",
         "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + html_escape(title) +
@@ -75,7 +80,8 @@ http::Response page(const http::Request& request, bhttp::status status, const st
             "button{margin-top:1rem;padding:.5rem 1rem}</style></head><body><h1>" + html_escape(title) + "</h1>" + body +
             "</body></html>");
     // The page is ours alone: no scripts, no framing, forms post only back here.
-    response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
+    response.set("Content-Security-Policy",
+                 "default-src 'none'; style-src 'unsafe-inline'; form-action " + form_targets + "; frame-ancestors 'none'");
     response.set(bhttp::field::cache_control, "no-store");
     return response;
 }
@@ -101,28 +107,6 @@ std::optional<Flow> live_flow(storage::Database& db, const std::string& id) {
     q->bind(1, id).bind(2, now_seconds());
     if (!q->step()) return std::nullopt;
     return Flow{q->text(0), q->text(1), q->text(2)};
-}
-
-// The user signing in with a provider-proven address: found, or made (verified, with a team).
-Result<std::string> provider_user(storage::Database& db, const std::string& email, const std::string& provider,
-                                  const std::string& firstname, const std::string& lastname) {
-    if (auto user = find_user_by_email(db, email)) {
-        if (user->deleted) return Error{"This account was removed"};
-        if (auto s = activate_account(db, user->id); !s) return Error{s.error()};
-        return user->id;
-    }
-    std::string id = app::random_hex(12);
-    auto insert = db.prepare(
-        "INSERT INTO users (id, email, firstname, lastname, login, verified, created_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, 1, strftime('%Y-%m-%dT%H:%M:%fZ','now'))");
-    if (!insert) return Error{insert.error()};
-    if (auto s = insert->bind(1, id).bind(2, email).bind(3, firstname).bind(4, lastname.empty() ? std::string(" ") : lastname)
-                     .bind(5, provider).run();
-        !s) {
-        return Error{s.error()};
-    }
-    if (auto s = activate_account(db, id); !s) return Error{s.error()};
-    return id;
 }
 
 void copy_cookies(const HttpExchange& exchange, http::Response& response) {
@@ -158,7 +142,7 @@ http::Response OAuthRoutes::start(const http::Request& request, const std::strin
         return page(request, bhttp::status::not_implemented, "Not available",
                     "<p>Connecting a calendar is not available on this server.</p>");
     }
-    if (!config_.local_provider) {
+    if (!config_.local_provider || accounts_->local_provider(provider) == nullptr) {
         return page(request, bhttp::status::service_unavailable, "Not available",
                     "<p>Sign-in with " + provider_title(provider) + " is not configured on this server.</p>");
     }
@@ -177,6 +161,13 @@ http::Response OAuthRoutes::start(const http::Request& request, const std::strin
     return response;
 }
 
+std::string OAuthRoutes::form_targets() const {
+    // Exactly the places redirect_allowed() lets a sign-in return to.
+    std::string targets = "'self' " + config_.web_origin;
+    if (!config_.workspace_domain.empty()) targets += " https://*." + config_.workspace_domain;
+    return targets;
+}
+
 http::Response OAuthRoutes::local_page(const http::Request& request) const {
     auto query = query_of(request);
     auto db = accounts_->store().connection();
@@ -190,7 +181,8 @@ http::Response OAuthRoutes::local_page(const http::Request& request) const {
                 "<label>Email <input name=\"email\" type=\"email\" required autocomplete=\"email\"></label>"
                 "<label>First name <input name=\"firstname\" autocomplete=\"given-name\"></label>"
                 "<label>Last name <input name=\"lastname\" autocomplete=\"family-name\"></label>"
-                "<button type=\"submit\">Continue</button></form>");
+                "<button type=\"submit\">Continue</button></form>",
+                form_targets());
 }
 
 http::Response OAuthRoutes::local_callback(const http::Request& request) const {
@@ -203,6 +195,7 @@ http::Response OAuthRoutes::local_callback(const http::Request& request) const {
     HttpExchange exchange;
     std::string location;
     std::string failure;
+    std::string joined;
     auto status = accounts_->store().transaction([&](storage::Database& db) -> Status {
         auto flow = live_flow(db, form["flow"]);
         if (!flow) return Error{failure = "This sign-in has expired. Start it again."};
@@ -215,11 +208,21 @@ http::Response OAuthRoutes::local_callback(const http::Request& request) const {
         if (!used || !used->bind(1, form["flow"]).bind(2, std::to_string(now_seconds())).step()) {
             return Error{failure = "This sign-in has expired. Start it again."};
         }
-        auto user_id = provider_user(db, email, flow->provider, form["firstname"], form["lastname"]);
-        if (!user_id) return Error{failure = user_id.error()};
-        auto user = find_user(db, *user_id);
-        if (!user) return Error{failure = "The account could not be read."};
+        // The stand-in answers as a provider would: with an ID token, checked like any other.
+        const LocalIdentityProvider* provider = accounts_->local_provider(flow->provider);
+        if (provider == nullptr) return Error{failure = "This sign-in is not available on this server."};
+        auto identity = provider->verify(
+            provider->issue({flow->provider, email, email, form["firstname"], form["lastname"]}, now_seconds(), kIdTokenSeconds));
+        if (!identity) return Error{failure = identity.error()};
         auto raw = nlohmann::json::parse(flow->state, nullptr, false);
+        auto signed_in = provider_sign_in(db, *identity, invitation_from(raw));
+        if (!signed_in) {
+            failure = signed_in.error() == kInvitationMismatch ? std::string(kInvitationMismatch) : std::string();
+            return Error{signed_in.error()};
+        }
+        joined = signed_in->joined_space;
+        auto user = find_user(db, signed_in->user_id);
+        if (!user) return Error{failure = "The account could not be read."};
         std::string redirect_uri = raw.value("redirectUri", std::string());
         std::string platform = raw.value("platform", std::string("desktop"));
         if (platform == "ios" || platform == "android") {
@@ -238,6 +241,9 @@ http::Response OAuthRoutes::local_callback(const http::Request& request) const {
     if (!status) {
         return page(request, bhttp::status::bad_request, "Sign-in failed",
                     "<p>" + html_escape(failure.empty() ? "The sign-in could not be completed." : failure) + "</p>");
+    }
+    if (!joined.empty()) {
+        if (auto db = accounts_->store().connection()) spaces::publish_space(accounts_->bus(), **db, joined);
     }
     auto response = redirect(request, location);
     copy_cookies(exchange, response);

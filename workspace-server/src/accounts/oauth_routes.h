@@ -32,6 +32,7 @@ private:
     http::Response local_page(const http::Request& request) const;
     http::Response local_callback(const http::Request& request) const;
     http::Response handover(const http::Request& request) const;
+    [[nodiscard]] std::string form_targets() const;
 
     OAuthConfig config_;
     const Accounts* accounts_;

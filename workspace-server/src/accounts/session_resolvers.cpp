@@ -4,9 +4,11 @@
 #include "accounts/cookies.h"
 #include "accounts/crypto.h"
 #include "accounts/outbox.h"
+#include "accounts/provider_sign_in.h"
 #include "accounts/records.h"
 #include "accounts/resolver_support.h"
 #include "app/secrets.h"
+#include "spaces/publish.h"
 
 namespace qv::accounts {
 namespace {
@@ -63,17 +65,47 @@ FieldValue in_transaction(const ResolveParams& p, const std::function<FieldValue
     return answer;
 }
 
+// A space joined on the way in is announced to its members once the sign-in has committed.
+void announce_join(const ResolveParams& p, const std::string& space_id) {
+    if (space_id.empty()) return;
+    if (auto db = service(p).store().connection()) spaces::publish_space(service(p).bus(), **db, space_id);
+}
+
 FieldValue login(const ResolveParams& p) {
     std::string email = normalize_email(arg_text(p, "email"));
     std::string password = arg_text(p, "password");
-    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+    std::string joined;
+    auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
         auto user = find_user_by_email(db, email);
         if (!user || user->password_hash.empty()) return FieldValue::error(kNoSuchUser);
         if (!verify_password(user->password_hash, password)) return FieldValue::error(kInvalidPassword);
         if (!user->verified) return FieldValue::error("Account not verified");
         if (auto s = activate_account(db, user->id); !s) return internal_error();
+        auto space = honour_invitation(db, user->id, Invitation{arg_text(p, "project"), {}, {}});
+        if (!space) return internal_error();
+        joined = *space;
         return signed_in(p, db, user->id);
     });
+    if (answer.error_value() == nullptr) announce_join(p, joined);
+    return answer;
+}
+
+// loginGoogle / loginApple: an app signed the person in with the provider and sends its ID token.
+FieldValue login_with_provider(const ResolveParams& p, const char* provider) {
+    const IdentityProvider* verifier = service(p).identity_provider(provider);
+    if (verifier == nullptr) return FieldValue::error("This sign-in is not available on this server");
+    auto identity = verifier->verify(arg_text(p, "token"));
+    if (!identity) return FieldValue::error(identity.error());
+    auto invitation = invitation_from(p.args);
+    std::string joined;
+    auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
+        auto done = provider_sign_in(db, *identity, invitation);
+        if (!done) return done.error() == kInvitationMismatch ? FieldValue::error(kInvitationMismatch) : internal_error();
+        joined = done->joined_space;
+        return signed_in(p, db, done->user_id, done->is_new);
+    });
+    if (answer.error_value() == nullptr) announce_join(p, joined);
+    return answer;
 }
 
 FieldValue set_user_basic(const ResolveParams& p) {
@@ -85,7 +117,9 @@ FieldValue set_user_basic(const ResolveParams& p) {
     if (!hash) return internal_error();
     return in_transaction(p, [&](storage::Database& db) -> FieldValue {
         auto existing = find_user_by_email(db, email);
-        if (existing && !existing->password_hash.empty()) return FieldValue::error("Email already in use");
+        // A verified account without a password signs in through a provider; setting one here
+        // would hand it to whoever asked.
+        if (existing && (!existing->password_hash.empty() || existing->verified)) return FieldValue::error("Email already in use");
         std::string id = existing ? existing->id : app::new_server_id();
         if (!existing) {
             auto insert = db.prepare(std::string("INSERT INTO users (id, email, created_at) VALUES (?1, ?2, ") + kNow + ")");
@@ -217,7 +251,7 @@ FieldValue check_email(const ResolveParams& p) {
     if (!db) return internal_error();
     auto user = find_user_by_email(**db, normalize_email(arg_text(p, "email")));
     if (!user) return FieldValue::own("No Registered");
-    if (user->password_hash.empty()) return FieldValue::own("Pending Registration");
+    if (user->password_hash.empty() && !user->verified) return FieldValue::own("Pending Registration");
     if (!user->verified) return FieldValue::own("Pending Authentication");
     // The invitation dialog shows who an address belongs to; strangers learn only the status.
     if (!p.viewer()) return FieldValue::own("Registered");
@@ -291,6 +325,8 @@ Status register_session_resolvers(graphql::Resolvers& r) {
     for (auto s : {r.mutation("login", login), r.mutation("setUserBasic", set_user_basic),
                    r.mutation("ediUserBasic", edi_user_basic), r.mutation("updatePassword", update_password),
                    r.mutation("forgotPassword", forgot_password), r.mutation("resendEmail", resend_email),
+                   r.mutation("loginGoogle", [](const ResolveParams& p) { return login_with_provider(p, "google"); }),
+                   r.mutation("loginApple", [](const ResolveParams& p) { return login_with_provider(p, "apple"); }),
                    r.mutation("refreshToken", refresh_token), r.mutation("logout", logout),
                    r.mutation("setIdbrowser", set_idbrowser), r.mutation("removeAccount", remove_account),
                    r.query("checkEmail", check_email), r.query("getUserBasic", get_user_basic),

@@ -38,8 +38,10 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     graphql::Services services;
     services.put(workspace.bus.get());
     services.put(workspace.store.get());
-    workspace.accounts = std::make_shared<accounts::Accounts>(
-        accounts::AccountsConfig{session_key, settings.public_web_url, settings.data_dir}, workspace.store.get(), workspace.bus.get());
+    accounts::AccountsConfig accounts_config{session_key, settings.public_web_url, settings.data_dir};
+    accounts_config.access_seconds = settings.access_token_seconds;
+    accounts_config.local_identity_providers = settings.oauth_local_provider;
+    workspace.accounts = std::make_shared<accounts::Accounts>(std::move(accounts_config), workspace.store.get(), workspace.bus.get());
     services.put(workspace.accounts.get());
     workspace.rest.push_back(
         {"/api/oauth/", std::make_shared<accounts::OAuthRoutes>(

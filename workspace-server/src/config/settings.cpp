@@ -53,6 +53,7 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("development", po::bool_switch(&s.development), "development conveniences (introspection, verbose errors)")
         ("workspace-domain", po::value(&s.workspace_domain)->default_value(s.workspace_domain), "domain whose sub-domains are the teams' own hosts")
         ("oauth-local-provider", po::bool_switch(&s.oauth_local_provider), "sign in with Google or Apple through a local stand-in page (offline development and tests)")
+        ("access-token-seconds", po::value(&s.access_token_seconds)->default_value(s.access_token_seconds), "lifetime of a session's access token in seconds (short values test its renewal)")
         ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");
 
     po::variables_map vm;
@@ -75,6 +76,9 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
     }
     if (s.io_threads < 1 || s.io_threads > 64) {
         return Error{"invalid setting: io-threads must be between 1 and 64"};
+    }
+    if (s.access_token_seconds < 1 || s.access_token_seconds > 24 * 3600) {
+        return Error{"invalid setting: access-token-seconds must be between 1 and 86400"};
     }
     s.data_dir = data_dir;
     s.web_root = web_root;

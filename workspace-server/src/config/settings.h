@@ -37,6 +37,8 @@ struct Settings {
     std::string workspace_domain = "localhost";
     // Offline stand-in for the Google and Apple sign-in pages (development and tests only).
     bool oauth_local_provider = false;
+    // Lifetime of a session's access token; the refresh token renews it.
+    std::int64_t access_token_seconds = 15 * 60;
     log::Level log_level = log::Level::info;
 };
 
