@@ -64,10 +64,15 @@ Result<nlohmann::json> change_item(const ResolveParams& p, Change change) {
     if (!known_type(type)) return Error{"Unknown item type"};
     const DeletedKind* kind = find_kind(type);
     if (kind == nullptr) return Error{kNotFound};
+    // Expired records go first, in a transaction of their own: a refusal below rolls back its
+    // own work only, and an expired record is never restored.
+    if (auto purged = store(p).transaction([&](storage::Database& tx) { return kind->purge_expired(tx); }); !purged) {
+        log::error("trash.purge_failure", {{"type", type}, {"error", purged.error()}});
+        return Error{"Internal error"};
+    }
     nlohmann::json item;
     bool found = false;
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
-        if (auto s = kind->purge_expired(tx); !s) return s;
         auto kept = kept_item(tx, *kind, p.viewer()->user_id, id);
         if (!kept) return Error{kNotFound};
         found = true;

@@ -153,6 +153,7 @@ TEST_F(TrashTest, RestoringATaskBringsBackSubtasksDeletedWithItAndPublishesThem)
     auto child = task(ada, {{"project", s.id}, {"name", "child"}, {"parentTask", parent["id"]}});
     auto earlier = task(ada, {{"project", s.id}, {"name", "deleted earlier"}, {"parentTask", parent["id"]}});
     del_task(ada, earlier["id"]);
+    sql("UPDATE tasks SET deleted_at = ?1 WHERE id = ?2", {days_ago(1), earlier["id"]});  // a step of its own
     del_task(ada, parent["id"], true);
     auto bob_ws = subscribe_tasks(bob, team_of(ada));
 
@@ -188,13 +189,16 @@ TEST_F(TrashTest, RestoringAListPublishesItToTheSpacesMembers) {
     auto s = space(team_of(ada), {id_of(ada), id_of(bob)});
     std::string list = tag(s.id, true);
     del_list(ada, list);
-    auto bob_ws = subscribe_tags(bob);
+    auto ada_ws = subscribe_tags(ada);
 
+    // Bob, a member of the space, restores what Ada deleted; Ada's socket hears of it.
     auto answer = restore(bob, list, "list");
     ASSERT_EQ(answer.error(), "");
     EXPECT_EQ(answer.body["data"]["restoreDeletedItem"]["type"], "list");
     beast::error_code ec;
-    auto event = json::parse(read(*bob_ws, ec))["payload"]["data"]["subTag"];
+    auto text = read(*ada_ws, ec);
+    ASSERT_FALSE(text.empty()) << ec.message();
+    auto event = json::parse(text)["payload"]["data"]["subTag"];
     EXPECT_EQ(event["id"], list);
     EXPECT_TRUE(event["deletedAt"].is_null());
     auto tags = gql(&ada, "query($p:ID){getTags(project:$p){id}}", {{"p", s.id}});
