@@ -32,13 +32,14 @@ async function post(query, variables, cookie) {
   return { body, cookies: response.headers.getSetCookie() };
 }
 
-const login = await post('mutation($e:String!,$p:String){login(email:$e,password:$p){user{id teamId}}}', {
+const login = await post('mutation($e:String!,$p:String){login(email:$e,password:$p){user{id}}}', {
   e: 'bench@quorvane.local',
   p: 'bench-password-not-secret',
 });
 const jar = Object.fromEntries(login.cookies.map((c) => c.split(';')[0].split(/=(.*)/s).slice(0, 2)));
 const cookie = Object.entries(jar).map(([k, v]) => `${k}=${v}`).join('; ');
-const { teamId } = login.body.data.login.user;
+// The readable `user` cookie names the session's team, as the client reads it.
+const { teamId } = JSON.parse(decodeURIComponent(jar.user));
 const tasks = await post(operations.GetTasksNew, {
   project: (await post('{getProjects{id name}}', {}, cookie)).body.data.getProjects.find((p) => p.name === 'Bench').id,
   first: 1,

@@ -89,11 +89,11 @@ if [ "$only" = all ] || [ "$only" = http ]; then
   curl -s -H 'content-type: application/json' -H "cookie: $cookie" --data "$(node -e '
     const ops = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
     console.log(JSON.stringify({ query: ops.GetTasksNew, variables: { project: process.argv[2], first: 50, skip: 0 } }))' "$out/operations.json" "$space")" \
-    "$api" | head -c 120; echo
+    "$api" >"$out/check.json"; head -c 120 "$out/check.json"; echo
   for connections in 1 64; do
     threads=$([ "$connections" -eq 1 ] && echo 1 || echo 2)
     echo "== wrk, GetTasksNew (50 of 10,000 tasks), $connections connection(s); $(load)"
-    wrk -t"$threads" -c"$connections" -d15s --latency -s "$out/get_tasks.lua" "$api"
+    wrk -t"$threads" -c"$connections" -d15s --timeout 10s --latency -s "$out/get_tasks.lua" "$api"
     echo "   after: $(load)"
   done
   stop_server
