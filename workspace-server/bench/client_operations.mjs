@@ -2,6 +2,7 @@
 // printed as the client puts them on the wire (Apollo adds __typename to every selection set),
 // so the C++ and the graphql-js runs measure the documents the product really sends.
 //   node workspace-server/bench/client_operations.mjs <out.json>
+/* global process -- Node scripts; the shared lint setup gives .mjs files no Node globals */
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';

@@ -6,6 +6,7 @@
 //   node workspace-server/bench/fanout.mjs <api-url> <operations.json> [subscribers=1000] [rounds=30]
 // Prints one JSON line: subscribers, rounds, and milliseconds (median, p90, max) to the first
 // and to the last delivery, and until the mutation's HTTP answer.
+/* global process, performance, setTimeout, fetch -- Node scripts; the shared lint setup gives .mjs files no Node globals */
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 

@@ -6,6 +6,7 @@
 //
 //   node workspace-server/bench/graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds=3]
 // Prints one JSON line per operation and mode: {"name", "iterations", "us_per_op"}.
+/* global process, performance -- Node scripts; the shared lint setup gives .mjs files no Node globals */
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
