@@ -1,4 +1,5 @@
 import { MoreHorizontal } from 'lucide-react';
+import { useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Project, Task } from 'src/js/types';
 import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from 'src/tessel';
@@ -19,8 +20,41 @@ function MenuLabel({ children }: { children: string }) {
   return <div className="qv-menu-label">{children}</div>;
 }
 
-/** The task menu of cards, rows and the dialog. */
-export function TaskMenu({ task, showMove = true }: { task: Task; showMove?: boolean }) {
+interface TaskMenuProps {
+  task: Task;
+  showMove?: boolean;
+}
+
+/**
+ * The task menu of cards, rows and the dialog. Until it is first opened only its button is
+ * drawn: every row of a long list has one, and the menu's services (spaces, lists, states and
+ * the edit operations) would otherwise be set up for each row as it scrolls into view.
+ */
+export function TaskMenu(props: TaskMenuProps) {
+  const { t } = useTranslation();
+  const [armed, setArmed] = useState(false);
+  if (armed) return <LoadedTaskMenu {...props} />;
+  const arm = (e: { stopPropagation: () => void }) => {
+    e.stopPropagation();
+    setArmed(true);
+  };
+  return (
+    <button
+      type="button"
+      className="qv-icon-button"
+      aria-label={t('tasks.menu.open', { defaultValue: 'Task menu' })}
+      aria-haspopup="menu"
+      data-testid="task-menu"
+      onPointerDown={arm}
+      onClick={(e) => e.stopPropagation()}
+      onKeyDown={(e: KeyboardEvent) => (e.key === 'Enter' || e.key === ' ' || e.key === 'ArrowDown') && (e.preventDefault(), arm(e))}
+    >
+      <Icon icon={MoreHorizontal} size={14} />
+    </button>
+  );
+}
+
+function LoadedTaskMenu({ task, showMove = true }: TaskMenuProps) {
   const { t } = useTranslation();
   const { spaces } = useSpaceData();
   const space = spaces.find((s) => s.id === task.project?.id);
@@ -35,7 +69,7 @@ export function TaskMenu({ task, showMove = true }: { task: Task; showMove?: boo
   const targets: Project[] = [...spaces.filter((s) => s.isPersonal), ...spaces.filter((s) => !s.isPersonal)].filter((s) => s.id !== task.project?.id);
 
   return (
-    <Menu>
+    <Menu defaultOpen>
       <MenuTrigger asChild>
         <button type="button" className="qv-icon-button" aria-label={t('tasks.menu.open', { defaultValue: 'Task menu' })} data-testid="task-menu" onPointerDown={(e) => e.stopPropagation()} onClick={(e) => e.stopPropagation()}>
           <Icon icon={MoreHorizontal} size={14} />
