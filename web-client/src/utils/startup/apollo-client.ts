@@ -14,9 +14,16 @@ import { graphqlHttpUrl, graphqlWsUrl } from './config';
 
 export type QvApolloClient = ApolloClient<NormalizedCacheObject>;
 
+let leavingFor: string | null = null;
+
 const defaultErrorDeps: ErrorLinkDeps = {
   refreshToken: () => refreshToken(),
-  navigate: (path) => window.location.assign(`${window.location.origin}${path}`),
+  // Operations failing together (a refused refresh fails all that waited on it) leave once.
+  navigate: (path) => {
+    if (leavingFor === path) return;
+    leavingFor = path;
+    window.location.assign(`${window.location.origin}${path}`);
+  },
   toast: (message) => dispatchToast({ variant: 'info', icon: createElement(QvMark, { size: 20 }), title: '', description: message }),
   currentPath: () => window.location.pathname,
 };
