@@ -94,7 +94,9 @@ TEST_F(DocsTest, OnlyJoinedMembersOfTheSpaceInTheirCurrentTeamReachADocument) {
         for (const auto& w : unscoped) listed = listed || w["id"] == id;
         EXPECT_EQ(listed, c.allowed);
         EXPECT_EQ(del(b, "c-nothing-here").error(), "Document not found");
-        if (!c.allowed) EXPECT_EQ(del(b, id).error(), "Document not found");
+        if (!c.allowed) {
+            EXPECT_EQ(del(b, id).error(), "Document not found");
+        }
         auto create = set_workspace(b, {{"id", "c" + qv::app::random_hex(12)}, {"project", s}});
         EXPECT_EQ(create.error(), c.allowed ? "" : "Not allowed");
     }

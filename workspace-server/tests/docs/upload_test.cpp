@@ -23,11 +23,14 @@ protected:
         if (!type.empty()) req.set(bhttp::field::content_type, type);
         req.body() = body;
         req.prepare_payload();
-        bhttp::write(stream, req);
+        // A refused body may be cut off mid-way; what matters then is what was (not) stored.
+        beast::error_code ec;
+        bhttp::write(stream, req, ec);
         beast::flat_buffer buffer;
         bhttp::response_parser<bhttp::string_body> parser;
         parser.body_limit(64 * 1024 * 1024);
-        bhttp::read(stream, buffer, parser);
+        bhttp::read(stream, buffer, parser, ec);
+        if (ec) return {};
         auto res = parser.release();
         return {res.result_int(), res.body(), std::string(res[bhttp::field::content_type]),
                 std::string(res[bhttp::field::content_disposition])};
@@ -65,7 +68,8 @@ TEST_F(UploadTest, AnUploadAddressStoresOneObjectOfItsTypeWhichASignedAddressRea
     EXPECT_EQ(storage(bhttp::verb::put, with(put, "type", "image%2Fjpeg"), "png-bytes", "image/jpeg").status, 403U);
     EXPECT_EQ(storage(bhttp::verb::put, with(put, "expires", "1"), "png-bytes", "image/png").status, 403U);
     EXPECT_EQ(storage(bhttp::verb::put, with(put, "user", "someone-else"), "png-bytes", "image/png").status, 403U);
-    EXPECT_EQ(storage(bhttp::verb::put, put, std::string(app::kMaxObjectBytes + 1, 'x'), "image/png").status, 413U);
+    auto oversized = storage(bhttp::verb::put, put, std::string(app::kMaxObjectBytes + 1, 'x'), "image/png").status;
+    EXPECT_TRUE(oversized == 413U || oversized == 0U) << oversized;
     EXPECT_EQ(storage(bhttp::verb::put, put, "png-bytes", "image/png").status, 200U);
     // Written once: the same address cannot replace it.
     EXPECT_EQ(storage(bhttp::verb::put, put, "other", "image/png").status, 409U);
