@@ -1,8 +1,7 @@
-// Two people edit one shared body through the real workspace server and collaboration service.
-// Documents and tasks cannot be created through GraphQL in this build yet, so a space with both
-// people and a task in it are written straight into the run's database; both people open the
-// task's room on the stand-alone editor page (/doceditor/<task id>), the editor a task
-// description uses.
+// Two people edit one document through the real workspace server and collaboration service:
+// the document is created over GraphQL and both open its room on the stand-alone editor page
+// (/doceditor/<document id>). A second test drafts a new task's description in the task dialog
+// and checks that it becomes the task's room content when the task is saved.
 import { expect, test, type Browser, type BrowserContext, type Page, type WebSocketRoute } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, statSync } from 'node:fs';
@@ -11,6 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { findInMail } from '../support/outbox';
+import { createSpace } from '../support/dashboard';
 import { BUILT_API } from '../support/real-api';
 
 const password = 'correct-horse-battery';
@@ -90,6 +90,13 @@ function dataDir(): string {
 
 function sql(statements: string): string {
   return execFileSync('sqlite3', ['-cmd', '.timeout 5000', path.join(dataDir(), 'workspace.sqlite3'), statements], { encoding: 'utf8' });
+}
+
+async function gql<T>(context: BrowserContext, query: string, variables: Record<string, unknown> = {}): Promise<T> {
+  const response = await context.request.post(`${apiUrl()}/`, { data: { query, variables } });
+  const body = (await response.json()) as { data: T; errors?: { message: string }[] };
+  expect(body.errors ?? []).toEqual([]);
+  return body.data;
 }
 
 interface Person {
@@ -189,10 +196,15 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
   await signInAgain(bob, ann.teamId);
   const hex = () => [...crypto.getRandomValues(new Uint8Array(12))].map((b) => b.toString(16).padStart(2, '0')).join('');
   const spaceId = hex();
-  const docId = hex();
   sql(`INSERT INTO projects (id, team_id, name, created_at, updated_at) VALUES ('${spaceId}', '${ann.teamId}', 'Plans', 'now', 'now');
-       INSERT INTO project_members (project_id, user_id, is_auth, joined_at) VALUES ('${spaceId}', '${ann.id}', 1, 'now'), ('${spaceId}', '${bob.id}', 1, 'now');
-       INSERT INTO tasks (id, project_id, name, created_at, updated_at) VALUES ('${docId}', '${spaceId}', 'Write the plan', 'now', 'now');`);
+       INSERT INTO project_members (project_id, user_id, is_auth, joined_at) VALUES ('${spaceId}', '${ann.id}', 1, 'now'), ('${spaceId}', '${bob.id}', 1, 'now');`);
+  const docId = `c${hex().slice(0, 24)}`;
+  const created = await gql<{ setWorkspace: { id: string } }>(
+    ann.context,
+    'mutation SetWorkspace($id: ID, $title: String, $project: ID) { setWorkspace(id: $id, title: $title, project: $project) { id } }',
+    { id: docId, title: 'The plan', project: spaceId },
+  );
+  expect(created.setWorkspace.id).toBe(docId);
 
   const errors: string[] = [];
   for (const p of [ann, bob]) p.page.on('pageerror', (e) => errors.push(e.message));
@@ -230,6 +242,7 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
 
   // The socket finally drops and the service is out of reach: Bob's editor stays, read-only.
   bob.link.mode = 'refuse';
+  await bob.context.setOffline(true);
   await bob.link.dropAll();
   await expect(bob.page.getByTestId('editor-offline')).toBeVisible();
   await expect(editorOf(bob.page)).toHaveAttribute('contenteditable', 'false');
@@ -237,6 +250,7 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
 
   // Back online: both converge on both edits.
   bob.link.mode = 'up';
+  await bob.context.setOffline(false);
   await expect(bob.page.getByTestId('editor-offline')).toBeHidden({ timeout: 15_000 });
   await expect(editorOf(bob.page)).toHaveAttribute('contenteditable', 'true');
   for (const p of [ann, bob]) {
@@ -251,6 +265,16 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
   await expect(editorOf(ann.page)).toContainText('Offline by Bob.');
   await expect(editorOf(ann.page)).toContainText('Online by Ann.');
 
+  // The document's description, derived on the server from the room, follows the typing.
+  await expect
+    .poll(
+      async () =>
+        (await gql<{ getWall: { description: string | null; preview: string | null } }>(ann.context, 'query GetWall($id: ID!) { getWall(id: $id) { description preview } }', { id: docId }))
+          .getWall,
+      { timeout: 15_000 },
+    )
+    .toMatchObject({ description: expect.stringContaining('Online by Ann.'), preview: expect.stringContaining('Offline by Bob.') });
+
   // Someone of another team is refused at the upgrade and never sees the content.
   const cyToken = (await cy.context.cookies()).find((c) => c.name === 'ws-access-token')!.value;
   expect(await upgradeStatus(docId, decodeURIComponent(cyToken))).toBe(403);
@@ -261,4 +285,45 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
 
   expect(errors).toEqual([]);
   for (const p of [ann, bob, cy]) await p.context.close();
+});
+
+test("a new task's drafted description becomes the task's room content when the task is saved", async ({ browser }) => {
+  test.setTimeout(120_000);
+  const ann = await signUp(browser, 'Ann Lee');
+  const errors: string[] = [];
+  ann.page.on('pageerror', (e) => errors.push(e.message));
+  await expect(ann.page.getByTestId('dashboard-layout')).toBeVisible({ timeout: 20_000 });
+  const spaceId = await createSpace(ann.page, 'Alpha');
+
+  await ann.page.getByTestId('create-button').click();
+  await ann.page.getByRole('menuitem', { name: 'New Task' }).click();
+  const dialog = ann.page.getByTestId('task-dialog');
+  await dialog.getByTestId('task-name').fill('Drafted task');
+  const draft = dialog.getByTestId('task-description-slot');
+  await expect(draft).toHaveAttribute('data-room', 'temp');
+  const body = draft.getByTestId('collab-editor').locator('[contenteditable="true"]').first();
+  await expect(body).toBeVisible({ timeout: 20_000 });
+  await body.click();
+  await ann.page.keyboard.type('Steps drafted before saving.');
+  await expect(body).toContainText('Steps drafted before saving.');
+  await dialog.getByTestId('task-create').click();
+  await expect(dialog).toBeHidden();
+
+  let taskId = '';
+  await expect
+    .poll(async () => {
+      const { getTasksNew } = await gql<{ getTasksNew: { id: string; name: string }[] }>(
+        ann.context,
+        'query($p: ID) { getTasksNew(project: $p) { id name } }',
+        { p: spaceId },
+      );
+      taskId = getTasksNew.find((t) => t.name === 'Drafted task')?.id ?? '';
+      return taskId;
+    })
+    .not.toBe('');
+  // The saved task's own room holds the draft, for anyone who opens it.
+  await ann.page.goto(`${webUrl()}/doceditor/${taskId}`);
+  await expect(editorOf(ann.page)).toContainText('Steps drafted before saving.', { timeout: 20_000 });
+  expect(errors).toEqual([]);
+  await ann.context.close();
 });
