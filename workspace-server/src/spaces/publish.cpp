@@ -1,5 +1,9 @@
 #include "spaces/publish.h"
 
+#include <chrono>
+
+#include "graphql/datetime.h"
+
 #include "spaces/access.h"
 #include "spaces/records.h"
 
@@ -25,9 +29,30 @@ void publish_space(live::Bus& bus, storage::Database& db, const std::string& spa
 void publish_space_to(live::Bus& bus, storage::Database& db, const std::string& space_id,
                       const std::vector<std::string>& users) {
     auto record = space_record(db, space_id);
-    if (!record || (*record)["_type"] == "template") return;
+    if (!record || is_template_space(*record)) return;
     (*record)["_audience"] = users;
     bus.publish("subProject", *record);
+}
+
+void publish_space_withdrawn(live::Bus& bus, storage::Database& db, const std::string& space_id,
+                             const std::vector<std::string>& also) {
+    auto record = space_record(db, space_id);
+    if (!record) return;
+    // The space lives on as the template's; the mark only tells clients to drop it.
+    if ((*record)["deletedAt"].is_null()) {
+        auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+        (*record)["deletedAt"] = graphql::format_iso8601(now.count());
+    }
+    (*record)["_type"] = nullptr;
+    std::vector<std::string> audience = space_members(db, space_id);
+    audience.insert(audience.end(), also.begin(), also.end());
+    (*record)["_audience"] = audience;
+    bus.publish("subProject", *record);
+}
+
+bool is_template_space(const nlohmann::json& event) {
+    auto type = event.find("_type");
+    return type != event.end() && *type == "template";
 }
 
 void publish_state(live::Bus& bus, storage::Database& db, const std::string& state_id) {

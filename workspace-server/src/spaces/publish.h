@@ -19,6 +19,12 @@ void publish_space(live::Bus& bus, storage::Database& db, const std::string& spa
 // The space on subProject to `users` only (a change that is theirs alone, like a position).
 void publish_space_to(live::Bus& bus, storage::Database& db, const std::string& space_id,
                       const std::vector<std::string>& users);
+// A working space that just became a template's leaves the sidebars of its members and of
+// `also` (members just removed): they receive it as deleted, never as a template space.
+void publish_space_withdrawn(live::Bus& bus, storage::Database& db, const std::string& space_id,
+                             const std::vector<std::string>& also = {});
+// True for a subProject event that carries a template space, which no viewer may receive.
+bool is_template_space(const nlohmann::json& event);
 void publish_state(live::Bus& bus, storage::Database& db, const std::string& state_id);
 void publish_tag(live::Bus& bus, storage::Database& db, const std::string& tag_id);
 

@@ -145,6 +145,10 @@ FieldValue edit_space(const ResolveParams& p, const char* emails_arg, bool with_
         edit.members = after;
     }
 
+    bool withdrawn = false;  // a working space turned into a template's
+    for (const auto& [column, value] : edit.columns) {
+        if (std::string_view(column) == "type") withdrawn = !space->is_template && value == "template";
+    }
     std::vector<std::string> removed;
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         for (const auto& [column, value] : edit.columns) {
@@ -165,6 +169,7 @@ FieldValue edit_space(const ResolveParams& p, const char* emails_arg, bool with_
         return ok_status();
     });
     if (!status) return internal_error();
+    if (withdrawn) publish_space_withdrawn(bus(p), **db, id, removed);
     publish_space(bus(p), **db, id, removed);
     return space_answer(**db, id, me);
 }
@@ -220,7 +225,9 @@ FieldValue update_space_position(const ResolveParams& p) {
 }
 
 FieldValue sub_project(const ResolveParams& p) {
-    if (!p.viewer() || !addressed_to(p.parent, p.viewer()->user_id, p.viewer()->team_id)) return FieldValue::skip();
+    if (!p.viewer() || is_template_space(p.parent) || !addressed_to(p.parent, p.viewer()->user_id, p.viewer()->team_id)) {
+        return FieldValue::skip();
+    }
     return FieldValue::own(fit_to_viewer(p.parent, p.viewer()->user_id));
 }
 

@@ -7,6 +7,7 @@
 #include "spaces/registration.h"
 #include "spaces/space_writes.h"
 #include "spaces/support.h"
+#include "spaces/touched_tasks.h"
 
 namespace qv::spaces {
 namespace {
@@ -105,7 +106,11 @@ FieldValue delete_state(const ResolveParams& p) {
     auto space = state_space(**db, p.viewer()->user_id, id);
     if (!space) return not_allowed();
     std::string failure;
+    std::vector<std::string> moved;
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
+        auto held = tasks_in_state(tx, id);
+        if (!held) return Error{held.error()};
+        moved = std::move(*held);
         auto first = tx.prepare(
             "SELECT id FROM states WHERE project_id = ?1 AND id <> ?2 AND deleted_at IS NULL ORDER BY position, rowid LIMIT 1");
         if (!first) return Error{first.error()};
@@ -123,6 +128,7 @@ FieldValue delete_state(const ResolveParams& p) {
     });
     if (!status) return failure.empty() ? internal_error() : FieldValue::error(failure);
     publish_state(bus(p), **db, id);
+    publish_tasks(bus(p), **db, moved);
     return state_answer(**db, id);
 }
 

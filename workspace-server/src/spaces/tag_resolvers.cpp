@@ -1,11 +1,14 @@
 // Tags and lists (tags with isSprint) of a space. Deleting one keeps it for recently deleted
 // and takes it off every task, so no task points at a tag nobody can see.
+#include <algorithm>
+
 #include "app/secrets.h"
 #include "spaces/access.h"
 #include "spaces/publish.h"
 #include "spaces/records.h"
 #include "spaces/registration.h"
 #include "spaces/support.h"
+#include "spaces/touched_tasks.h"
 
 namespace qv::spaces {
 namespace {
@@ -123,6 +126,7 @@ FieldValue edi_tag(const ResolveParams& p) {
     auto tasks = arg_ids(p, "tasks");
     if (tasks && !tasks_in_space(**db, space->id, *tasks)) return not_allowed();
     auto is_sprint = arg_bool(p, "isSprint");
+    std::vector<std::string> touched;  // the tag's tasks before and after
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         auto update = tx.prepare(
             "UPDATE tags SET name = COALESCE(NULLIF(?2, ''), name), color = COALESCE(?3, color), "
@@ -133,12 +137,19 @@ FieldValue edi_tag(const ResolveParams& p) {
         if (is_sprint) update->bind(4, std::int64_t{*is_sprint ? 1 : 0}); else update->bind_null(4);
         if (auto s = update->run(); !s) return s;
         if (!tasks) return ok_status();
+        auto before = tasks_with_tag(tx, id);
+        if (!before) return Error{before.error()};
+        touched = std::move(*before);
+        touched.insert(touched.end(), tasks->begin(), tasks->end());
         auto kind = tx.prepare("SELECT is_sprint FROM tags WHERE id = ?1");
         if (!kind || !kind->bind(1, id).step()) return Error{"tag vanished"};
         return set_tag_tasks(tx, id, kind->integer(0) != 0, *tasks);
     });
     if (!status) return internal_error();
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     publish_tag(bus(p), **db, id);
+    publish_tasks(bus(p), **db, touched);
     return tag_answer(**db, id);
 }
 
@@ -148,8 +159,16 @@ FieldValue del_tag(const ResolveParams& p) {
     if (!db) return internal_error();
     std::string id = arg_text(p, "id");
     if (!tag_space(**db, p.viewer()->user_id, id)) return not_allowed();
+    std::vector<std::string> cleared;
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
-        for (const char* sql : {"UPDATE tasks SET sprint_id = NULL WHERE sprint_id = ?1", "DELETE FROM task_tags WHERE tag_id = ?1"}) {
+        auto carrying = tasks_with_tag(tx, id);
+        if (!carrying) return Error{carrying.error()};
+        cleared = std::move(*carrying);
+        // The tasks change too: stamped first, while the rows still tell which they are.
+        const std::string stamp = std::string("UPDATE tasks SET updated_at = ") + kNow +
+                                  " WHERE sprint_id = ?1 OR id IN (SELECT task_id FROM task_tags WHERE tag_id = ?1)";
+        for (const std::string& sql : {stamp, std::string("UPDATE tasks SET sprint_id = NULL WHERE sprint_id = ?1"),
+                                       std::string("DELETE FROM task_tags WHERE tag_id = ?1")}) {
             auto clear = tx.prepare(sql);
             if (!clear) return Error{clear.error()};
             if (auto s = clear->bind(1, id).run(); !s) return s;
@@ -160,6 +179,7 @@ FieldValue del_tag(const ResolveParams& p) {
     });
     if (!status) return internal_error();
     publish_tag(bus(p), **db, id);
+    publish_tasks(bus(p), **db, cleared);
     return tag_answer(**db, id);
 }
 

@@ -75,6 +75,16 @@ Status replace_items(storage::Database& tx, const std::string& template_id, cons
     return ok_status();
 }
 
+// The named spaces that are still working spaces: taking them into a template withdraws them.
+std::vector<std::string> working_spaces(storage::Database& db, const Items& items) {
+    std::vector<std::string> working;
+    for (const auto& id : items.spaces.value_or(std::vector<std::string>{})) {
+        auto space = find_space(db, id);
+        if (space && !space->is_template) working.push_back(id);
+    }
+    return working;
+}
+
 Status write_items(storage::Database& tx, const std::string& template_id, const Items& items) {
     for (auto s : {replace_items(tx, template_id, "task", items.tasks), replace_items(tx, template_id, "list", items.lists),
                    replace_items(tx, template_id, "space", items.spaces)}) {
@@ -132,6 +142,7 @@ FieldValue set_template(const ResolveParams& p) {
     if (!known) return FieldValue::error("Unknown template type");
     auto items = named_items(**db, p);
     if (!items) return FieldValue::error(items.error());
+    auto withdrawn = working_spaces(**db, *items);
     std::string id = app::new_server_id();
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         auto insert = tx.prepare(std::string("INSERT INTO templates (id, team_id, name, type, author_id, created_at, updated_at) "
@@ -143,6 +154,7 @@ FieldValue set_template(const ResolveParams& p) {
         return write_items(tx, id, *items);
     });
     if (!status) return internal_error();
+    for (const auto& space : withdrawn) publish_space_withdrawn(bus(p), **db, space);
     publish_template(p, **db, id);
     return template_answer(**db, id, me);
 }
@@ -158,6 +170,7 @@ FieldValue edi_template(const ResolveParams& p) {
     if (has_arg(p, "name") && name.empty()) return FieldValue::error("Template name cannot be empty");
     auto items = named_items(**db, p);
     if (!items) return FieldValue::error(items.error());
+    auto withdrawn = working_spaces(**db, *items);
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         auto update = tx.prepare(std::string("UPDATE templates SET name = COALESCE(NULLIF(?2, ''), name), updated_at = ") +
                                  kNow + " WHERE id = ?1");
@@ -166,6 +179,7 @@ FieldValue edi_template(const ResolveParams& p) {
         return write_items(tx, id, *items);
     });
     if (!status) return internal_error();
+    for (const auto& space : withdrawn) publish_space_withdrawn(bus(p), **db, space);
     publish_template(p, **db, id);
     return template_answer(**db, id, me);
 }

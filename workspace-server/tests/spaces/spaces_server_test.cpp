@@ -158,4 +158,43 @@ TEST_F(SpacesServerTest, TemplateSpacesNeverListAsWorkingSpaces) {
     EXPECT_EQ(gql(&alice, "mutation{setProject(name:\"X\",type:\"archive\"){id}}").error(), "Unknown space type");
 }
 
+// Sidebars hear of working spaces only: a template space is never delivered, and a working
+// space taken into a template arrives once more, as deleted, so it leaves every sidebar.
+TEST_F(SpacesServerTest, SubProjectNeverCarriesTemplateSpaces) {
+    Browser alice = person("alice@example.com");
+    Browser bob = teammate(alice, "bob@example.com");
+    auto bob_ws = subscribed(bob, "subscription{subProject{id name deletedAt}}");
+    auto next_space = [&] { return next_event(*bob_ws)["payload"]["data"]["subProject"]; };
+
+    auto flow = gql(&alice, "mutation S($u:[ID!]){setProject(name:\"Flow\",type:\"template\",users:$u){id}}",
+                    {{"u", {id_of(bob)}}});
+    ASSERT_EQ(flow.error(), "");
+    std::string flow_id = flow.body["data"]["setProject"]["id"];
+    ASSERT_EQ(gql(&alice, "mutation E($id:ID!){ediProject(id:$id,name:\"Flow 2\"){id}}", {{"id", flow_id}}).error(), "");
+    std::string working = space(alice, "Working", {id_of(bob)});
+    auto first = next_space();
+    EXPECT_EQ(first["name"], "Working") << "the template space came first";
+    EXPECT_TRUE(first["deletedAt"].is_null());
+
+    ASSERT_EQ(gql(&alice, "mutation T($s:[ID]){setTemplate(name:\"Flow\",type:\"space\",spaces:$s){id}}",
+                  {{"s", {working}}}).error(), "");
+    auto withdrawn = next_space();
+    EXPECT_EQ(withdrawn["id"], working);
+    EXPECT_FALSE(withdrawn["deletedAt"].is_null());
+
+    // Marking a space as a template's by its type withdraws it the same way; edits of the
+    // template space afterwards stay silent.
+    std::string marked = space(alice, "Marked", {id_of(bob)});
+    EXPECT_EQ(next_space()["id"], marked);
+    ASSERT_EQ(gql(&alice, "mutation E($id:ID!){ediProject(id:$id,type:\"template\"){id}}", {{"id", marked}}).error(), "");
+    auto marked_event = next_space();
+    EXPECT_EQ(marked_event["id"], marked);
+    EXPECT_FALSE(marked_event["deletedAt"].is_null());
+    ASSERT_EQ(gql(&alice, "mutation E($id:ID!){ediProject(id:$id,name:\"Renamed\"){id}}", {{"id", marked}}).error(), "");
+    ASSERT_EQ(gql(&alice, "mutation E($id:ID!){ediProject(id:$id,name:\"Flow 3\"){id}}", {{"id", flow_id}}).error(), "");
+    std::string last = space(alice, "Last", {id_of(bob)});
+    EXPECT_EQ(next_space()["id"], last) << "a template space came first";
+    EXPECT_EQ(project_names(bob), (std::vector<std::string>{"Last", "Personal"}));
+}
+
 }  // namespace
