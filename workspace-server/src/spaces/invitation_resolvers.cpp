@@ -42,12 +42,12 @@ FieldValue get_project_basic(const ResolveParams& p) {
 // The link is shared inside a team: an active member of the space's team joins it (or accepts
 // a pending invitation to it); nobody joins a space of a team they are not in.
 FieldValue join_project(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
-    auto space = invitable_space(**db, arg_text(p, "project"));
-    if (!space || space->team_id != viewer_team(**db, me)) return not_allowed();
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
+    auto space = invitable_space(db, arg_text(p, "project"));
+    if (!space || space->team_id != caller.team()) return not_allowed();
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         if (auto s = add_space_member(tx, space->id, space->team_id, me); !s) return s;
         auto accept = tx.prepare("UPDATE project_members SET is_auth = 1 WHERE project_id = ?1 AND user_id = ?2");
@@ -55,8 +55,8 @@ FieldValue join_project(const ResolveParams& p) {
         return accept->bind(1, space->id).bind(2, me).run();
     });
     if (!status) return internal_error();
-    publish_space(bus(p), **db, space->id);
-    auto record = space_record(**db, space->id);
+    publish_space(bus(p), db, space->id);
+    auto record = space_record(db, space->id);
     return record ? FieldValue::own(fit_to_viewer(*record, me)) : internal_error();
 }
 
@@ -67,15 +67,15 @@ std::string permission_of(storage::Database& db, const std::string& space_id, co
 
 // The space's author and its admins set the permission of another member.
 FieldValue set_permission(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
-    auto space = usable_space(**db, me, arg_text(p, "project"));
-    if (!space || space->personal || !is_space_member(**db, space->id, me)) return not_allowed();
-    if (space->author_id != me && permission_of(**db, space->id, me) != "admin") return not_allowed();
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
+    auto space = usable_space(db, me, arg_text(p, "project"));
+    if (!space || space->personal || !is_space_member(db, space->id, me)) return not_allowed();
+    if (space->author_id != me && permission_of(db, space->id, me) != "admin") return not_allowed();
     std::string user = arg_text(p, "user");
-    if (!is_space_member(**db, space->id, user)) return not_allowed();
+    if (!is_space_member(db, space->id, user)) return not_allowed();
     std::string permission = arg_text(p, "permission");
     bool known = false;
     for (const char* k : kPermissions) known = known || permission == k;
@@ -86,8 +86,8 @@ FieldValue set_permission(const ResolveParams& p) {
         return update->bind(1, space->id).bind(2, user).bind(3, permission).run();
     });
     if (!status) return internal_error();
-    publish_space(bus(p), **db, space->id);
-    auto record = space_record(**db, space->id);
+    publish_space(bus(p), db, space->id);
+    auto record = space_record(db, space->id);
     return record ? FieldValue::own(fit_to_viewer(*record, me)) : internal_error();
 }
 

@@ -44,14 +44,14 @@ std::optional<bool> template_type(const ResolveParams& p) {
 }
 
 FieldValue get_projects(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
-    std::string team = viewer_team(**db, me);
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
+    const std::string& team = caller.team();
     std::vector<FieldValue> spaces;
     if (team.empty()) return FieldValue::list(std::move(spaces));
-    auto q = (*db)->prepare(
+    auto q = db.prepare(
         "SELECT p.id FROM projects p JOIN project_members pm ON pm.project_id = p.id AND pm.user_id = ?1 "
         "WHERE p.team_id = ?2 AND p.deleted_at IS NULL AND COALESCE(p.type, '') <> 'template' "
         "AND (p.is_personal = 0 OR p.author_id = ?1) "
@@ -62,17 +62,17 @@ FieldValue get_projects(const ResolveParams& p) {
     std::vector<std::string> ids;
     while (q->step()) ids.push_back(q->text(0));
     for (const auto& id : ids) {
-        if (auto record = space_record(**db, id)) spaces.push_back(FieldValue::own(fit_to_viewer(*record, me)));
+        if (auto record = space_record(db, id)) spaces.push_back(FieldValue::own(fit_to_viewer(*record, me)));
     }
     return FieldValue::list(std::move(spaces));
 }
 
 FieldValue set_project(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
-    std::string team = viewer_team(**db, me);
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
+    const std::string& team = caller.team();
     if (team.empty()) return not_allowed();
     SpaceDraft draft;
     draft.team_id = team;
@@ -85,7 +85,7 @@ FieldValue set_project(const ResolveParams& p) {
     draft.description = arg_text(p, "description");
     draft.logo = arg_text(p, "logo");
     draft.color = has_arg(p, "color") && !arg_text(p, "color").empty() ? arg_text(p, "color") : palette_colour();
-    auto named = named_members(**db, p, team, "users", "newusers");
+    auto named = named_members(db, p, team, "users", "newusers");
     if (!named) return FieldValue::error(named.error());
     if (named->ids) draft.members = *named->ids;
     draft.members.insert(draft.members.end(), named->by_email.begin(), named->by_email.end());
@@ -97,8 +97,8 @@ FieldValue set_project(const ResolveParams& p) {
         return ok_status();
     });
     if (!status) return internal_error();
-    publish_space(bus(p), **db, id);
-    return space_answer(**db, id, me);
+    publish_space(bus(p), db, id);
+    return space_answer(db, id, me);
 }
 
 // The edits ediProject and ediProjectBasic share: texts of the space and its member list.
@@ -109,13 +109,13 @@ struct SpaceEdit {
 };
 
 FieldValue edit_space(const ResolveParams& p, const char* emails_arg, bool with_type) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
     std::string id = arg_text(p, "id");
-    auto space = usable_space(**db, me, id);
-    if (!space || (!space->is_template && !is_space_member(**db, id, me))) return not_allowed();
+    auto space = usable_space(db, me, id);
+    if (!space || (!space->is_template && !is_space_member(db, id, me))) return not_allowed();
 
     SpaceEdit edit;
     if (has_arg(p, "name")) {
@@ -131,9 +131,9 @@ FieldValue edit_space(const ResolveParams& p, const char* emails_arg, bool with_
         if (!is_template) return FieldValue::error("Unknown space type");
         edit.columns.emplace_back("type", *is_template ? "template" : "");
     }
-    auto named = named_members(**db, p, space->team_id, "users", emails_arg);
+    auto named = named_members(db, p, space->team_id, "users", emails_arg);
     if (!named) return FieldValue::error(named.error());
-    std::vector<std::string> before = space_members(**db, id);
+    std::vector<std::string> before = space_members(db, id);
     if (named->ids || !named->by_email.empty()) {
         std::vector<std::string> after = named->ids ? *named->ids : before;
         for (const auto& m : named->by_email) {
@@ -169,22 +169,22 @@ FieldValue edit_space(const ResolveParams& p, const char* emails_arg, bool with_
         return ok_status();
     });
     if (!status) return internal_error();
-    if (withdrawn) publish_space_withdrawn(bus(p), **db, id, removed);
-    publish_space(bus(p), **db, id, removed);
-    return space_answer(**db, id, me);
+    if (withdrawn) publish_space_withdrawn(bus(p), db, id, removed);
+    publish_space(bus(p), db, id, removed);
+    return space_answer(db, id, me);
 }
 
 FieldValue edi_project(const ResolveParams& p) { return edit_space(p, "newusers", true); }
 FieldValue edi_project_basic(const ResolveParams& p) { return edit_space(p, "employees", false); }
 
 FieldValue del_project(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
     std::string id = arg_text(p, "project");
-    auto space = usable_space(**db, me, id);
-    if (!space || !is_space_member(**db, id, me)) return not_allowed();
+    auto space = usable_space(db, me, id);
+    if (!space || !is_space_member(db, id, me)) return not_allowed();
     if (space->personal) return FieldValue::error("You cannot leave your personal space");
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         if (auto s = remove_space_member(tx, id, me); !s) return s;
@@ -197,18 +197,18 @@ FieldValue del_project(const ResolveParams& p) {
         return remove->bind(1, id).run();
     });
     if (!status) return internal_error();
-    publish_space(bus(p), **db, id, {me});
-    return space_answer(**db, id, me);
+    publish_space(bus(p), db, id, {me});
+    return space_answer(db, id, me);
 }
 
 FieldValue update_space_position(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
     std::string id = arg_text(p, "project");
-    auto space = usable_space(**db, me, id);
-    if (!space || !is_space_member(**db, id, me)) return not_allowed();
+    auto space = usable_space(db, me, id);
+    if (!space || !is_space_member(db, id, me)) return not_allowed();
     auto position_arg = p.args.find("position");
     if (position_arg == p.args.end() || !position_arg->is_number()) return FieldValue::error("Invalid position");
     double position = position_arg->get<double>();
@@ -220,7 +220,7 @@ FieldValue update_space_position(const ResolveParams& p) {
     });
     if (!status) return internal_error();
     // The order is the viewer's own: only their other windows hear of it.
-    publish_space_to(bus(p), **db, id, {me});
+    publish_space_to(bus(p), db, id, {me});
     return FieldValue::own(true);
 }
 

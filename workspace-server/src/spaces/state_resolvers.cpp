@@ -35,28 +35,28 @@ FieldValue state_answer(storage::Database& db, const std::string& state_id) {
 }
 
 FieldValue get_states_project(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    auto space = usable_space(**db, p.viewer()->user_id, arg_text(p, "project"));
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    auto space = usable_space(db, caller.id(), arg_text(p, "project"));
     if (!space) return not_allowed();
-    auto q = (*db)->prepare("SELECT id FROM states WHERE project_id = ?1 AND deleted_at IS NULL ORDER BY position, rowid");
+    auto q = db.prepare("SELECT id FROM states WHERE project_id = ?1 AND deleted_at IS NULL ORDER BY position, rowid");
     if (!q) return internal_error();
     q->bind(1, space->id);
     std::vector<std::string> ids;
     while (q->step()) ids.push_back(q->text(0));
     std::vector<FieldValue> states;
     for (const auto& id : ids) {
-        if (auto record = state_record(**db, id)) states.push_back(FieldValue::own(std::move(*record)));
+        if (auto record = state_record(db, id)) states.push_back(FieldValue::own(std::move(*record)));
     }
     return FieldValue::list(std::move(states));
 }
 
 FieldValue create_state(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    auto space = usable_space(**db, p.viewer()->user_id, arg_text(p, "project"));
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    auto space = usable_space(db, caller.id(), arg_text(p, "project"));
     if (!space) return not_allowed();
     std::string value = trimmed(arg_text(p, "value"));
     if (value.empty()) return FieldValue::error(kBlankState);
@@ -68,16 +68,16 @@ FieldValue create_state(const ResolveParams& p) {
         return ok_status();
     });
     if (!status) return internal_error();
-    publish_state(bus(p), **db, id);
-    return state_answer(**db, id);
+    publish_state(bus(p), db, id);
+    return state_answer(db, id);
 }
 
 FieldValue update_state(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
     std::string id = arg_text(p, "state");
-    if (!state_space(**db, p.viewer()->user_id, id)) return not_allowed();
+    if (!state_space(db, caller.id(), id)) return not_allowed();
     std::string value = trimmed(arg_text(p, "value"));
     if (has_arg(p, "value") && value.empty()) return FieldValue::error(kBlankState);
     auto position = arg_int(p, "position");
@@ -94,16 +94,16 @@ FieldValue update_state(const ResolveParams& p) {
         return update->run();
     });
     if (!status) return internal_error();
-    publish_state(bus(p), **db, id);
-    return state_answer(**db, id);
+    publish_state(bus(p), db, id);
+    return state_answer(db, id);
 }
 
 FieldValue delete_state(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
     std::string id = arg_text(p, "state");
-    auto space = state_space(**db, p.viewer()->user_id, id);
+    auto space = state_space(db, caller.id(), id);
     if (!space) return not_allowed();
     std::string failure;
     std::vector<std::string> moved;
@@ -127,16 +127,16 @@ FieldValue delete_state(const ResolveParams& p) {
         return remove->bind(1, id).run();
     });
     if (!status) return failure.empty() ? internal_error() : FieldValue::error(failure);
-    publish_state(bus(p), **db, id);
-    publish_tasks(bus(p), **db, moved);
-    return state_answer(**db, id);
+    publish_state(bus(p), db, id);
+    publish_tasks(bus(p), db, moved);
+    return state_answer(db, id);
 }
 
 // Every id must be a live state of one space the viewer may change; all move or none.
 FieldValue update_states(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
     auto ids = arg_ids(p, "ids");
     auto positions = p.args.find("positions");
     if (!ids || positions == p.args.end() || !positions->is_array() || positions->size() != ids->size() || ids->empty()) {
@@ -149,7 +149,7 @@ FieldValue update_states(const ResolveParams& p) {
     }
     std::string space_id;
     for (const auto& id : *ids) {
-        auto space = state_space(**db, p.viewer()->user_id, id);
+        auto space = state_space(db, caller.id(), id);
         if (!space || (!space_id.empty() && space->id != space_id)) return not_allowed();
         space_id = space->id;
     }
@@ -163,7 +163,7 @@ FieldValue update_states(const ResolveParams& p) {
         return ok_status();
     });
     if (!status) return internal_error();
-    for (const auto& id : *ids) publish_state(bus(p), **db, id);
+    for (const auto& id : *ids) publish_state(bus(p), db, id);
     return FieldValue::own(true);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// What the space resolvers share: the store and bus of the request, argument readers, and the
-// answers every resolver gives for a missing session, a refusal or a storage failure.
+// What the space resolvers share: the store and bus of the request, the caller, argument
+// readers, and the answers every resolver gives for a missing session, a refusal or a storage
+// failure.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "accounts/caller.h"
 #include "accounts/resolver_support.h"
 #include "graphql/resolvers.h"
 #include "live/bus.h"
@@ -17,6 +19,7 @@ inline storage::Store& store(const graphql::ResolveParams& p) { return *p.servic
 inline live::Bus& bus(const graphql::ResolveParams& p) { return *p.service<live::Bus>(); }
 
 using accounts::arg_text;
+using accounts::Caller;
 using accounts::has_arg;
 using accounts::internal_error;
 using accounts::no_session;

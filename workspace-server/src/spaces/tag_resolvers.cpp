@@ -36,40 +36,40 @@ std::optional<bool> arg_bool(const ResolveParams& p, const char* name) {
 }
 
 FieldValue get_tags(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
     std::vector<std::string> ids;
     if (has_arg(p, "project")) {
-        auto space = usable_space(**db, me, arg_text(p, "project"));
+        auto space = usable_space(db, me, arg_text(p, "project"));
         if (!space) return not_allowed();
-        auto q = (*db)->prepare("SELECT id FROM tags WHERE project_id = ?1 AND deleted_at IS NULL ORDER BY created_at, id");
+        auto q = db.prepare("SELECT id FROM tags WHERE project_id = ?1 AND deleted_at IS NULL ORDER BY created_at, id");
         if (!q) return internal_error();
         q->bind(1, space->id);
         while (q->step()) ids.push_back(q->text(0));
     } else {
         // Without a space: the tags of every space of the current team the viewer is in.
-        auto q = (*db)->prepare(
+        auto q = db.prepare(
             "SELECT t.id FROM tags t JOIN projects p ON p.id = t.project_id AND p.deleted_at IS NULL AND p.team_id = ?2 "
             "JOIN project_members pm ON pm.project_id = p.id AND pm.user_id = ?1 "
             "WHERE t.deleted_at IS NULL ORDER BY t.created_at, t.id");
         if (!q) return internal_error();
-        q->bind(1, me).bind(2, viewer_team(**db, me));
+        q->bind(1, me).bind(2, caller.team());
         while (q->step()) ids.push_back(q->text(0));
     }
     std::vector<FieldValue> tags;
     for (const auto& id : ids) {
-        if (auto record = tag_record(**db, id)) tags.push_back(FieldValue::own(std::move(*record)));
+        if (auto record = tag_record(db, id)) tags.push_back(FieldValue::own(std::move(*record)));
     }
     return FieldValue::list(std::move(tags));
 }
 
 FieldValue set_tag(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    auto space = usable_space(**db, p.viewer()->user_id, arg_text(p, "project"));
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    auto space = usable_space(db, caller.id(), arg_text(p, "project"));
     if (!space) return not_allowed();
     std::string name = trimmed(arg_text(p, "name"));
     if (name.empty()) return FieldValue::error(kBlankTag);
@@ -82,8 +82,8 @@ FieldValue set_tag(const ResolveParams& p) {
             .bind(5, std::int64_t{arg_bool(p, "isSprint").value_or(false) ? 1 : 0}).run();
     });
     if (!status) return internal_error();
-    publish_tag(bus(p), **db, id);
-    return tag_answer(**db, id);
+    publish_tag(bus(p), db, id);
+    return tag_answer(db, id);
 }
 
 // `tasks` makes the tag's membership exactly those tasks, all of the tag's own space.
@@ -115,16 +115,16 @@ bool tasks_in_space(storage::Database& db, const std::string& space_id, const st
 }
 
 FieldValue edi_tag(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
     std::string id = arg_text(p, "id");
-    auto space = tag_space(**db, p.viewer()->user_id, id);
+    auto space = tag_space(db, caller.id(), id);
     if (!space) return not_allowed();
     std::string name = trimmed(arg_text(p, "name"));
     if (has_arg(p, "name") && name.empty()) return FieldValue::error(kBlankTag);
     auto tasks = arg_ids(p, "tasks");
-    if (tasks && !tasks_in_space(**db, space->id, *tasks)) return not_allowed();
+    if (tasks && !tasks_in_space(db, space->id, *tasks)) return not_allowed();
     auto is_sprint = arg_bool(p, "isSprint");
     std::vector<std::string> touched;  // the tag's tasks before and after
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
@@ -148,17 +148,17 @@ FieldValue edi_tag(const ResolveParams& p) {
     if (!status) return internal_error();
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    publish_tag(bus(p), **db, id);
-    publish_tasks(bus(p), **db, touched);
-    return tag_answer(**db, id);
+    publish_tag(bus(p), db, id);
+    publish_tasks(bus(p), db, touched);
+    return tag_answer(db, id);
 }
 
 FieldValue del_tag(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
     std::string id = arg_text(p, "id");
-    if (!tag_space(**db, p.viewer()->user_id, id)) return not_allowed();
+    if (!tag_space(db, caller.id(), id)) return not_allowed();
     std::vector<std::string> cleared;
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         auto carrying = tasks_with_tag(tx, id);
@@ -178,9 +178,9 @@ FieldValue del_tag(const ResolveParams& p) {
         return remove->bind(1, id).run();
     });
     if (!status) return internal_error();
-    publish_tag(bus(p), **db, id);
-    publish_tasks(bus(p), **db, cleared);
-    return tag_answer(**db, id);
+    publish_tag(bus(p), db, id);
+    publish_tasks(bus(p), db, cleared);
+    return tag_answer(db, id);
 }
 
 FieldValue sub_tag(const ResolveParams& p) {

@@ -32,8 +32,9 @@ bool usable_list(storage::Database& db, const std::string& user_id, const std::s
 }
 
 // The items the arguments name, or the refusal when one of them is not the viewer's to use.
-Result<Items> named_items(storage::Database& db, const ResolveParams& p) {
-    const std::string& me = p.viewer()->user_id;
+Result<Items> named_items(const Caller& caller, const ResolveParams& p) {
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
     auto docs = arg_ids(p, "docs");
     if (docs && !docs->empty()) return Error{"Documents cannot be kept in templates yet"};
     Items items{arg_ids(p, "tasks"), arg_ids(p, "lists"), arg_ids(p, "spaces")};
@@ -94,14 +95,15 @@ Status write_items(storage::Database& tx, const std::string& template_id, const 
 }
 
 // The live template in the viewer's current team.
-bool own_template(storage::Database& db, const std::string& user_id, const std::string& template_id) {
-    std::string team = viewer_team(db, user_id);
-    auto q = db.prepare("SELECT 1 FROM templates WHERE id = ?1 AND team_id = ?2 AND deleted_at IS NULL");
+bool own_template(Caller& caller, const std::string& template_id) {
+    const std::string& team = caller.team();
+    auto q = caller.db().prepare("SELECT 1 FROM templates WHERE id = ?1 AND team_id = ?2 AND deleted_at IS NULL");
     return !team.empty() && q && q->bind(1, template_id).bind(2, team).step();
 }
 
-void publish_template(const ResolveParams& p, storage::Database& db, const std::string& template_id) {
-    auto record = template_record(db, template_id, p.viewer()->user_id);
+void publish_template(const ResolveParams& p, const Caller& caller, const std::string& template_id) {
+    storage::Database& db = caller.db();
+    auto record = template_record(db, template_id, caller.id());
     if (!record) return;
     (*record)["_audience"] = active_team_members(db, (*record)["_team"].get<std::string>());
     bus(p).publish("subTemplate", *record);
@@ -113,36 +115,36 @@ FieldValue template_answer(storage::Database& db, const std::string& template_id
 }
 
 FieldValue get_templates(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
-    auto q = (*db)->prepare("SELECT id FROM templates WHERE team_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC, id");
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
+    auto q = db.prepare("SELECT id FROM templates WHERE team_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC, id");
     if (!q) return internal_error();
-    q->bind(1, viewer_team(**db, me));
+    q->bind(1, caller.team());
     std::vector<std::string> ids;
     while (q->step()) ids.push_back(q->text(0));
     std::vector<FieldValue> templates;
     for (const auto& id : ids) {
-        if (auto record = template_record(**db, id, me)) templates.push_back(FieldValue::own(std::move(*record)));
+        if (auto record = template_record(db, id, me)) templates.push_back(FieldValue::own(std::move(*record)));
     }
     return FieldValue::list(std::move(templates));
 }
 
 FieldValue set_template(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
-    std::string team = viewer_team(**db, me);
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
+    const std::string& team = caller.team();
     if (team.empty()) return not_allowed();
     std::string type = arg_text(p, "type");
     bool known = type.empty();
     for (const char* k : kKinds) known = known || type == k;
     if (!known) return FieldValue::error("Unknown template type");
-    auto items = named_items(**db, p);
+    auto items = named_items(caller, p);
     if (!items) return FieldValue::error(items.error());
-    auto withdrawn = working_spaces(**db, *items);
+    auto withdrawn = working_spaces(db, *items);
     std::string id = app::new_server_id();
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         auto insert = tx.prepare(std::string("INSERT INTO templates (id, team_id, name, type, author_id, created_at, updated_at) "
@@ -154,23 +156,23 @@ FieldValue set_template(const ResolveParams& p) {
         return write_items(tx, id, *items);
     });
     if (!status) return internal_error();
-    for (const auto& space : withdrawn) publish_space_withdrawn(bus(p), **db, space);
-    publish_template(p, **db, id);
-    return template_answer(**db, id, me);
+    for (const auto& space : withdrawn) publish_space_withdrawn(bus(p), db, space);
+    publish_template(p, caller, id);
+    return template_answer(db, id, me);
 }
 
 FieldValue edi_template(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
     std::string id = arg_text(p, "id");
-    if (!own_template(**db, me, id)) return not_allowed();
+    if (!own_template(caller, id)) return not_allowed();
     std::string name = trimmed(arg_text(p, "name"));
     if (has_arg(p, "name") && name.empty()) return FieldValue::error("Template name cannot be empty");
-    auto items = named_items(**db, p);
+    auto items = named_items(caller, p);
     if (!items) return FieldValue::error(items.error());
-    auto withdrawn = working_spaces(**db, *items);
+    auto withdrawn = working_spaces(db, *items);
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         auto update = tx.prepare(std::string("UPDATE templates SET name = COALESCE(NULLIF(?2, ''), name), updated_at = ") +
                                  kNow + " WHERE id = ?1");
@@ -179,18 +181,18 @@ FieldValue edi_template(const ResolveParams& p) {
         return write_items(tx, id, *items);
     });
     if (!status) return internal_error();
-    for (const auto& space : withdrawn) publish_space_withdrawn(bus(p), **db, space);
-    publish_template(p, **db, id);
-    return template_answer(**db, id, me);
+    for (const auto& space : withdrawn) publish_space_withdrawn(bus(p), db, space);
+    publish_template(p, caller, id);
+    return template_answer(db, id, me);
 }
 
 FieldValue del_template(const ResolveParams& p) {
-    if (!p.viewer()) return no_session(p);
-    auto db = store(p).connection();
-    if (!db) return internal_error();
-    const std::string& me = p.viewer()->user_id;
+    auto caller = Caller::of(p, store(p));
+    if (!caller) return caller.refusal();
+    storage::Database& db = caller.db();
+    const std::string& me = caller.id();
     std::string id = arg_text(p, "id");
-    if (!own_template(**db, me, id)) return not_allowed();
+    if (!own_template(caller, id)) return not_allowed();
     auto status = store(p).transaction([&](storage::Database& tx) -> Status {
         // The template's own spaces go with it; they were never working spaces.
         auto spaces = tx.prepare(std::string("UPDATE projects SET deleted_at = ") + kNow +
@@ -204,8 +206,8 @@ FieldValue del_template(const ResolveParams& p) {
         return remove->bind(1, id).run();
     });
     if (!status) return internal_error();
-    publish_template(p, **db, id);
-    return template_answer(**db, id, me);
+    publish_template(p, caller, id);
+    return template_answer(db, id, me);
 }
 
 FieldValue sub_template(const ResolveParams& p) {
