@@ -91,8 +91,12 @@ Status add_duedate(Query& q, const TaskFilter& f) {
         q.sql += " AND t.deadline IS NULL";
         return ok_status();
     }
+    // A well-formed zone this machine's zone data lacks (a browser newer than the server's
+    // tzdata) falls back to UTC: the due-date columns shift by a few hours at worst, where a
+    // refusal would empty the user's whole board. Malformed names are still refused.
+    if (!f.time_zone.empty() && !valid_zone_name(f.time_zone)) return refusal("Unknown time zone");
     auto zone = TimeZone::find(f.time_zone);
-    if (!zone) return refusal("Unknown time zone");
+    if (!zone) zone = TimeZone::utc();
     auto midnight = [&](int days) { return graphql::format_iso8601(local_midnight(*zone, f.now_ms, days)); };
     if (category == "overdue") {
         q.sql += " AND t.deadline < " + q.param(midnight(0));

@@ -125,7 +125,8 @@ FieldValue github_links(const ResolveParams& p) {
     if (!db) return accounts::internal_error();
     auto q = (*db)->prepare(
         "SELECT id, type, github_id, number, title, url, branch, state, metadata, created_at FROM task_links "
-        "WHERE task_id = ?1 ORDER BY created_at, id");
+        // rowid keeps links made within one millisecond in the order they were added.
+        "WHERE task_id = ?1 ORDER BY created_at, rowid");
     if (!q) return accounts::internal_error();
     q->bind(1, p.parent.value("id", std::string()));
     json links = json::array();

@@ -115,11 +115,13 @@ TEST_F(TasksTest, DueDateCategoriesFollowTheUsersMidnights) {
     qv::tasks::TaskFilter bad;
     bad.projects = {s.id};
     bad.duedate = "today";
-    for (const char* zone : {"../../etc/passwd", "Nowhere/Atlantis", "Europe/../../x"}) {
+    for (const char* zone : {"../../etc/passwd", "Europe/../../x", "/etc/localtime"}) {
         bad.time_zone = zone;
         auto found = qv::tasks::find_tasks(**db, bad);
         EXPECT_FALSE(found) << zone;
     }
+    // A well-formed zone the server does not know reads as UTC rather than failing the list.
+    EXPECT_EQ(names("today", "Nowhere/Atlantis", tokyo_now), V{"tokyo-tomorrow-0030"});
 }
 
 TEST_F(TasksTest, PagesAreDeterministicAndSkipNothing) {
