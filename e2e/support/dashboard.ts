@@ -1,9 +1,8 @@
 // Signed-in people and the dashboard's own controls, shared by the dashboard specs.
 import { expect, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
-import { fromMail } from './outbox';
 import { reachRealApi } from './real-api';
+import { registerThroughPages } from './sign-up';
 
-const password = 'correct-horse-battery';
 export const webUrl = () => process.env.QV_WEB_URL!;
 export const apiUrl = () => process.env.QV_API_URL!;
 
@@ -17,18 +16,7 @@ export async function signUp(browser: Browser, name: string): Promise<Person> {
   const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   await reachRealApi(context);
   const page = await context.newPage();
-  const email = `${name.split(' ')[0].toLowerCase()}.${Date.now()}@example.com`;
-  await page.goto(`${webUrl()}/signup/user/`);
-  await page.getByLabel('Full name').fill(name);
-  await page.getByLabel('Email').fill(email);
-  await page.getByLabel('Password').fill(password);
-  await page.getByLabel('Password').press('Enter');
-  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
-  const code = await fromMail(email, /verification code is (\d{6})/);
-  await page.getByLabel('Verification code').fill(code);
-  await page.getByRole('button', { name: 'Verify code' }).click();
-  await expect(page).toHaveURL(/\/overview(\?|$)/);
-  await expect(page.getByTestId('dashboard-layout')).toBeVisible();
+  const email = await registerThroughPages(page, webUrl(), name);
   return { context, page, email };
 }
 

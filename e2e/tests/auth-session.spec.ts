@@ -1,7 +1,7 @@
 import { expect, test, type BrowserContext, type Page, type Response } from '@playwright/test';
-import { fromMail } from '../support/outbox';
 import { BUILT_API, reachRealApi } from '../support/real-api';
 import { startServers, type RunningServers } from '../support/servers';
+import { registerThroughPages } from '../support/sign-up';
 
 // A server of its own whose access tokens live a few seconds, so a session expires mid-test.
 const ACCESS_SECONDS = 8;
@@ -16,16 +16,7 @@ test.afterAll(async () => {
 
 async function signUp(page: Page, context: BrowserContext): Promise<void> {
   await reachRealApi(context, { apiUrl: servers.apiUrl });
-  const email = `sam.${Date.now()}@example.com`;
-  await page.goto(`${servers.webUrl}/signup/user/`);
-  await page.getByLabel('Full name').fill('Sam Reed');
-  await page.getByLabel('Email').fill(email);
-  await page.getByLabel('Password').fill('correct-horse-battery');
-  await page.getByLabel('Password').press('Enter');
-  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
-  await page.getByLabel('Verification code').fill(await fromMail(email, /verification code is (\d{6})/));
-  await page.getByRole('button', { name: 'Verify code' }).click();
-  await expect(page.getByTestId('dashboard-layout')).toBeVisible();
+  await registerThroughPages(page, servers.webUrl, 'Sam Reed');
 }
 
 interface Seen {

@@ -1,8 +1,7 @@
 import { expect, test, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
-import { findInMail } from '../support/outbox';
 import { reachRealApi } from '../support/real-api';
+import { registerThroughPages } from '../support/sign-up';
 
-const password = 'correct-horse-battery';
 const webUrl = () => process.env.QV_WEB_URL!;
 const apiUrl = () => process.env.QV_API_URL!;
 
@@ -24,18 +23,7 @@ async function signUp(browser: Browser, name: string): Promise<Person> {
   const context = await browser.newContext({ viewport: { width: 1500, height: 950 } });
   await reachRealApi(context);
   const page = await context.newPage();
-  const email = `${name.split(' ')[0].toLowerCase()}.${Date.now()}@example.com`;
-  await page.goto(`${webUrl()}/signup/user/`);
-  await page.getByLabel('Full name').fill(name);
-  await page.getByLabel('Email').fill(email);
-  await page.getByLabel('Password').fill(password);
-  await page.getByLabel('Password').press('Enter');
-  await expect(page).toHaveURL(/\/signup\/finish\?email=/);
-  let code: string | undefined;
-  await expect.poll(() => (code = findInMail(email, /verification code is (\d{6})/))).toBeTruthy();
-  await page.getByLabel('Verification code').fill(code!);
-  await page.getByRole('button', { name: 'Verify code' }).click();
-  await expect(page).toHaveURL(/\/overview(\?|$)/);
+  const email = await registerThroughPages(page, webUrl(), name);
   const { getUser } = await gql<{ getUser: { id: string } }>({ context }, '{ getUser { id } }');
   return { context, page, email, id: getUser.id };
 }
