@@ -21,28 +21,6 @@ protected:
         std::vector<std::string> states;  // in position order
     };
 
-    void sql(const std::string& statement, const std::vector<std::string>& values) {
-        auto db = store_->connection();
-        ASSERT_TRUE(db);
-        auto q = (*db)->prepare(statement);
-        ASSERT_TRUE(q) << q.error();
-        for (std::size_t i = 0; i < values.size(); ++i) q->bind(static_cast<int>(i + 1), values[i]);
-        auto s = q->run();
-        ASSERT_TRUE(s) << s.error();
-    }
-    std::string value(const std::string& statement, const std::string& bound) {
-        auto db = store_->connection();
-        auto q = (*db)->prepare(statement);
-        EXPECT_TRUE(q) << q.error();
-        if (!q || !q->bind(1, bound).step() || q->is_null(0)) return "<null>";
-        return q->text(0);
-    }
-
-    // `b` joins `team` and makes it their current team.
-    void join(Browser& b, const std::string& team) {
-        sql("INSERT OR IGNORE INTO team_members (team_id, user_id, role, active) VALUES (?1, ?2, 'member', 1)", {team, id_of(b)});
-        sql("UPDATE users SET team_id = ?1 WHERE id = ?2", {team, id_of(b)});
-    }
 
     Space space(const std::string& team, const std::vector<std::string>& members,
                 const std::vector<std::string>& states = {"Backlog", "In progress", "Completed"},
