@@ -157,22 +157,41 @@ test('an invited teammate sees a shared space live and is moved away when remove
 test('hover previews wait for the pointer to rest, and dragged widths are kept within bounds', async ({ browser }) => {
   const ann = await signUp(browser, 'Ann Lee');
   const { page } = ann;
+  // The page's timers run on a clock the test moves by hand, so "how long the pointer rested" is exact.
+  await page.clock.install();
+  await page.reload();
   const panel = page.getByTestId('side-panel');
   await expect(panel).toHaveAttribute('data-section', 'overview');
 
-  // A brush across the rail opens nothing; resting on an icon previews its section.
+  // Every section the panel ever shows is written down, so a preview that flashed by is seen too.
+  await panel.evaluate((node) => {
+    const seen: string[] = [];
+    (window as unknown as { seenSections: string[] }).seenSections = seen;
+    new MutationObserver(() => seen.push(node.getAttribute('data-section') ?? '')).observe(node, { attributeFilter: ['data-section'] });
+  });
+  const seen = () => page.evaluate(() => (window as unknown as { seenSections: string[] }).seenSections);
+  await page.clock.pauseAt(Date.now() + 60_000);
+
+  // A brush across the rail opens nothing: each icon restarts the wait; resting 150 ms opens.
   const rail = (key: string) => page.locator(`.qv-rail [data-section="${key}"]`);
   await rail('tasks').hover();
+  await page.clock.runFor(100);
   await rail('docs').hover();
-  await page.mouse.move(700, 400);
-  await expect(panel).toHaveAttribute('data-section', 'overview');
+  await page.clock.runFor(100);
   await rail('files').hover();
+  await page.clock.runFor(149);
+  await page.clock.runFor(1);
   await expect(panel).toHaveAttribute('data-section', 'files');
   await expect(panel.getByText('Preview')).toBeVisible();
+  expect(await seen()).toEqual(['files']);
+  // Once a preview is open the next icon shows without waiting: the clock does not move here.
   await rail('chats').hover();
   await expect(panel).toHaveAttribute('data-section', 'chats');
   await page.mouse.move(900, 500);
   await expect(panel).toHaveAttribute('data-section', 'overview');
+  await expect(panel.getByText('Preview')).toHaveCount(0);
+  expect(await seen()).toEqual(['files', 'chats', 'overview']);
+  await page.clock.resume();
 
   // The panel's width follows the handle, clamped, and survives a reload.
   const handle = page.getByTestId('panel-resize');
@@ -188,7 +207,32 @@ test('hover previews wait for the pointer to rest, and dragged widths are kept w
   await page.evaluate(() => localStorage.setItem('slidebar-width', ''));
   await page.reload();
   await expect.poll(async () => (await panel.boundingBox())?.width).toBe(400);
+  const drawer = page.getByTestId('slidebar');
+  const drawerWidth = async () => Math.round((await drawer.boundingBox())?.width ?? 0);
   await page.getByTestId('agenda-toggle').click();
-  await expect.poll(async () => Math.round((await page.getByTestId('slidebar').boundingBox())?.width ?? 0)).toBe(440);
+  await expect.poll(drawerWidth).toBe(440);
+
+  // The drawer's left edge drags its width, held between 350 and 600, and the page keeps it.
+  const dragDrawerTo = async (x: number) => {
+    const edge = (await page.getByTestId('slidebar-resize').boundingBox())!;
+    await page.mouse.move(edge.x + edge.width / 2, edge.y + 200);
+    await page.mouse.down();
+    await page.mouse.move(x, edge.y + 200, { steps: 5 });
+    await page.mouse.up();
+  };
+  await dragDrawerTo(5);
+  await expect.poll(drawerWidth).toBe(600);
+  expect(await page.evaluate(() => localStorage.getItem('slidebar-width'))).toBe('600');
+  await page.reload();
+  await page.getByTestId('agenda-toggle').click();
+  await expect.poll(drawerWidth).toBe(600);
+  await dragDrawerTo(1395);
+  await expect.poll(drawerWidth).toBe(350);
+  expect(await page.evaluate(() => localStorage.getItem('slidebar-width'))).toBe('350');
+
+  // And a blank stored panel width gives the panel its default.
+  await page.evaluate(() => localStorage.setItem('sidebar-width', '  '));
+  await page.reload();
+  await expect.poll(async () => (await panel.boundingBox())?.width).toBe(260);
   await ann.context.close();
 });
