@@ -1,5 +1,5 @@
 import { expect, test } from '@playwright/test';
-import { createSpace, gql, signUp, type Person } from '../support/dashboard';
+import { apiUrl, createSpace, gql, signUp, spaceRow, type Person } from '../support/dashboard';
 
 interface ListedTask {
   name: string;
@@ -94,5 +94,77 @@ test('a tag, a list with a drafted task, and a list template whose "Add" task la
     .toEqual(['Review notes', 'Write brief']);
   expect((await tasksOf(ann, alpha)).map((t) => t.name).sort()).toEqual(['Review notes', 'Write brief', 'Write brief']);
   expect(errors).toEqual([]);
+  await ann.context.close();
+});
+
+/** The server's own answer to a call, errors included. */
+async function refusal(person: Person, query: string, variables: Record<string, unknown>): Promise<string[]> {
+  const response = await person.context.request.post(`${apiUrl()}/`, { data: { query, variables } });
+  const body = (await response.json()) as { errors?: { message: string }[] };
+  return (body.errors ?? []).map((e) => e.message);
+}
+
+test('a list or a space renamed to a blank name keeps its name, in the page and on the server', async ({ browser }) => {
+  const ann = await signUp(browser, 'Ann Lee');
+  const { page } = ann;
+  const alpha = await createSpace(page, 'Alpha');
+  await page.getByRole('button', { name: 'Tasks', exact: true }).click();
+  await page.getByTestId('create-button').click();
+  await page.getByRole('menuitem', { name: 'Create List' }).click();
+  const listDialog = page.getByTestId('list-dialog');
+  await listDialog.getByLabel('Type a name').fill('Sprint 1');
+  await listDialog.getByRole('button', { name: 'Create', exact: true }).click();
+  await expect(listDialog).toBeHidden();
+  const row = page.getByTestId('sidebar-list').first();
+  await expect(row).toHaveText('Sprint 1');
+  const list = new URL(page.url()).pathname.split('/').pop()!;
+  const renames: string[] = [];
+  page.on('request', (request) => {
+    const name = (request.postDataJSON() as { operationName?: string } | null)?.operationName;
+    if (request.method() === 'POST' && (name === 'EdiTag' || name === 'EdiProject')) renames.push(name);
+  });
+  const rename = async (text: string, key = 'Enter') => {
+    await row.hover();
+    await row.getByRole('button', { name: /^List menu/ }).click();
+    await page.getByRole('menuitem', { name: 'Edit', exact: true }).click();
+    const name = row.locator('[contenteditable="true"]');
+    await expect(name).toBeFocused();
+    await page.keyboard.press('ControlOrMeta+a');
+    await page.keyboard.type(text);
+    await page.keyboard.press(key);
+    await expect(row.locator('[contenteditable="true"]')).toHaveCount(0);
+  };
+  const listNames = async () =>
+    (await gql<{ getTags: { id: string; name: string }[] }>(ann, 'query($p: ID) { getTags(project: $p) { id name } }', { p: alpha })).getTags.map(
+      (t) => t.name,
+    );
+
+  // In the page: nothing is sent and the row shows the stored name again.
+  await rename('   ');
+  await expect(row).toHaveText('Sprint 1');
+  // On the server: a blank name sent anyway is refused and changes nothing.
+  expect(await refusal(ann, 'mutation($id: ID!) { ediTag(id: $id, name: "  ") { id } }', { id: list })).toEqual(['Tag name cannot be empty']);
+  expect(await listNames()).toEqual(['Sprint 1']);
+  // Escape drops what was typed; a real name goes through, once.
+  await rename('Never saved', 'Escape');
+  await expect(row).toHaveText('Sprint 1');
+  await rename('Sprint A');
+  await expect(row).toHaveText('Sprint A');
+  await expect.poll(listNames).toEqual(['Sprint A']);
+
+  // The space dialog refuses a blank name before anything is sent; so does the server.
+  await spaceRow(page, 'Alpha').hover();
+  await spaceRow(page, 'Alpha').getByRole('button', { name: 'Space menu Alpha' }).click();
+  await page.getByRole('menuitem', { name: 'Edit Space' }).click();
+  const spaceDialog = page.getByTestId('space-dialog');
+  await spaceDialog.getByPlaceholder('Type your space name here').fill('  ');
+  await spaceDialog.getByRole('button', { name: 'Save changes' }).click();
+  await expect(spaceDialog.getByText('Enter a space name')).toBeVisible();
+  await spaceDialog.getByRole('button', { name: 'Cancel' }).click();
+  await expect(spaceDialog).toBeHidden();
+  expect(await refusal(ann, 'mutation($id: ID!) { ediProject(id: $id, name: " ") { id } }', { id: alpha })).toEqual(['Enter a space name']);
+  await page.reload();
+  await expect(spaceRow(page, 'Alpha')).toBeVisible();
+  expect(renames).toEqual(['EdiTag']);
   await ann.context.close();
 });

@@ -1,5 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createSpace, createTeam, gql, signUp, spaceNames, spaceRow, switchTeam, webUrl } from '../support/dashboard';
+import { BUILT_API } from '../support/real-api';
 
 /** Drags a space's grip onto another space's row. */
 async function dragSpace(page: Page, moved: string, onto: string): Promise<void> {
@@ -234,5 +235,41 @@ test('hover previews wait for the pointer to rest, and dragged widths are kept w
   await page.evaluate(() => localStorage.setItem('sidebar-width', '  '));
   await page.reload();
   await expect.poll(async () => (await panel.boundingBox())?.width).toBe(260);
+  await ann.context.close();
+});
+
+test('logout says so when the server cannot be reached, and once the session ends nothing of the user stays behind', async ({ browser }) => {
+  const ann = await signUp(browser, 'Ann Lee');
+  const { page } = ann;
+  await createSpace(page, 'Secret plans');
+  // What an installed client would have persisted, and a service worker cached, for this user.
+  await page.evaluate(() => localStorage.setItem('apollo-cache-persist', JSON.stringify({ 'Project:1': { name: 'Secret plans' } })));
+  const persisted = () => page.evaluate(() => localStorage.getItem('apollo-cache-persist'));
+  await page.evaluate(async () => (await caches.open('qv-images')).put('/probe', new Response('x')));
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  const logout = async () => {
+    await page.getByTestId('user-menu').click();
+    await page.getByRole('menuitem', { name: 'Logout' }).click();
+  };
+
+  // The server is out of reach: the user is told, and stays signed in with everything in place.
+  await page.route(`${BUILT_API}/**`, (route) =>
+    (route.request().postDataJSON() as { operationName?: string } | null)?.operationName === 'Logout' ? route.abort() : route.fallback(),
+  );
+  await logout();
+  await expect(page.getByText('You are still signed in: the server could not be reached. Try again.')).toBeVisible();
+  await expect(page).toHaveURL(/\/[0-9a-f]{24}$/);
+  await expect(spaceRow(page, 'Secret plans')).toBeVisible();
+  expect(await persisted()).toContain('Secret plans');
+  expect(await cacheNames()).toContain('qv-images');
+
+  // Reachable again: the session ends on the server, the stored copies go, and the page leaves.
+  await page.unroute(`${BUILT_API}/**`);
+  await logout();
+  await expect(page).toHaveURL(/\/signin$/);
+  expect(await persisted()).toBeNull();
+  expect(await cacheNames()).not.toContain('qv-images');
+  await page.goto(`${webUrl()}/overview`);
+  await expect(page).toHaveURL(/\/signin$/);
   await ann.context.close();
 });

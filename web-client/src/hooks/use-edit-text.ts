@@ -14,6 +14,9 @@ export function useEditText(elementId: string, save: (text: string) => void) {
   const [editing, setEditing] = useState(false);
   const started = useRef(0);
   const focused = useRef(false);
+  // Ending an edit blurs the element, and that blur must not end (and save) it a second time.
+  const active = useRef(false);
+  const original = useRef('');
   const saveRef = useRef(save);
   useEffect(() => {
     saveRef.current = save;
@@ -25,9 +28,13 @@ export function useEditText(elementId: string, save: (text: string) => void) {
     (commit: boolean) => {
       const el = document.getElementById(elementId);
       if (!el) return setEditing(false);
+      if (!active.current) return;
+      active.current = false;
       el.contentEditable = 'false';
       el.style.outline = '';
       if (commit) saveRef.current((el.innerText ?? el.textContent ?? '').replace(/[\r\n]+$/, ''));
+      // Escape keeps the name as it was, on screen too.
+      else if (el.textContent !== original.current) el.textContent = original.current;
       setEditing(false);
     },
     [elementId],
@@ -38,6 +45,8 @@ export function useEditText(elementId: string, save: (text: string) => void) {
     if (!el) return;
     started.current = Date.now();
     focused.current = false;
+    active.current = true;
+    original.current = el.textContent ?? '';
     el.contentEditable = 'true';
     el.style.outline = '1px solid var(--qv-accent)';
     setEditing(true);
