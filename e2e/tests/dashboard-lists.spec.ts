@@ -145,6 +145,14 @@ test('a list or a space renamed to a blank name keeps its name, in the page and 
   // On the server: a blank name sent anyway is refused and changes nothing.
   expect(await refusal(ann, 'mutation($id: ID!) { ediTag(id: $id, name: "  ") { id } }', { id: list })).toEqual(['Tag name cannot be empty']);
   expect(await listNames()).toEqual(['Sprint 1']);
+  const { getStatesProject } = await gql<{ getStatesProject: { id: string; value: string }[] }>(
+    ann,
+    'query($p: ID) { getStatesProject(project: $p) { id value } }',
+    { p: alpha },
+  );
+  expect(await refusal(ann, 'mutation($s: ID!) { updateState(state: $s, value: " ") { id } }', { s: getStatesProject[0].id })).toEqual([
+    'State name cannot be empty',
+  ]);
   // Escape drops what was typed; a real name goes through, once.
   await rename('Never saved', 'Escape');
   await expect(row).toHaveText('Sprint 1');

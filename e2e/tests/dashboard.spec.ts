@@ -1,5 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
-import { createSpace, createTeam, gql, signUp, spaceNames, spaceRow, switchTeam, webUrl } from '../support/dashboard';
+import { acceptInvitation, createSpace, createTeam, gql, signUp, spaceNames, spaceRow, switchTeam, webUrl } from '../support/dashboard';
 import { BUILT_API } from '../support/real-api';
 
 /** Drags a space's grip onto another space's row. */
@@ -124,7 +124,7 @@ test('an invited teammate sees a shared space live and is moved away when remove
   // The team invitation screen belongs to another feature; the operation is the same.
   await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
   await bob.page.reload();
-  await switchTeam(bob.page, team);
+  await acceptInvitation(bob.page, team);
   await expect.poll(() => spaceNames(bob.page)).not.toContain('Shared');
 
   // Ann adds Bob in the space's settings; Bob's sidebar shows the space without a reload.
@@ -257,7 +257,7 @@ test('logout says so when the server cannot be reached, and once the session end
     (route.request().postDataJSON() as { operationName?: string } | null)?.operationName === 'Logout' ? route.abort() : route.fallback(),
   );
   await logout();
-  await expect(page.getByText('You are still signed in: the server could not be reached. Try again.')).toBeVisible();
+  await expect(page.getByText('You are still signed in: the server could not be reached. Try again.').first()).toBeVisible();
   await expect(page).toHaveURL(/\/[0-9a-f]{24}$/);
   await expect(spaceRow(page, 'Secret plans')).toBeVisible();
   expect(await persisted()).toContain('Secret plans');
