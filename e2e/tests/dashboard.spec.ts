@@ -127,6 +127,23 @@ test('an invited teammate sees a shared space live and is moved away when remove
   await acceptInvitation(bob.page, team);
   await expect.poll(() => spaceNames(bob.page)).not.toContain('Shared');
 
+  // Spaces Bob was added to but never placed: his first drag puts them where he saw them, for
+  // him alone, and the order holds after a reload.
+  const { getUser: bobUser } = await gql<{ getUser: { id: string } }>(bob, '{ getUser { id } }');
+  for (const name of ['One', 'Two', 'Three']) {
+    await gql(ann, 'mutation($n: String!, $u: [ID!]) { setProject(name: $n, users: $u) { id } }', { n: name, u: [bobUser.id] });
+  }
+  const joined = async (page: Page) => (await spaceNames(page)).filter((n) => ['One', 'Two', 'Three'].includes(n));
+  await bob.page.reload();
+  await expect.poll(() => joined(bob.page)).toEqual(['One', 'Two', 'Three']);
+  await dragSpace(bob.page, 'Three', 'Two');
+  await expect.poll(() => joined(bob.page)).toEqual(['One', 'Three', 'Two']);
+  await bob.page.waitForTimeout(300);
+  await bob.page.reload();
+  await expect.poll(() => joined(bob.page)).toEqual(['One', 'Three', 'Two']);
+  await ann.page.reload();
+  await expect.poll(() => joined(ann.page)).toEqual(['One', 'Two', 'Three']);
+
   // Ann adds Bob in the space's settings; Bob's sidebar shows the space without a reload.
   const addBob = async (add: boolean) => {
     await spaceRow(ann.page, 'Shared').hover();
