@@ -290,3 +290,30 @@ test('logout says so when the server cannot be reached, and once the session end
   await expect(page).toHaveURL(/\/signin$/);
   await ann.context.close();
 });
+
+test('the error and calendar parameters report once, as text, and only the server saying so counts as synced', async ({ browser }) => {
+  const ann = await signUp(browser, 'Ann Lee');
+  const { page } = ann;
+  const toasts = page.getByRole('region', { name: /Notifications/ });
+
+  // Somebody else's markup in the address is shown as the text it is, and never runs.
+  const payload = '<img src=x onerror="window.hacked=1"><b>bold</b>';
+  await page.goto(`${webUrl()}/overview?error=${encodeURIComponent(payload)}`);
+  await expect(toasts.getByText(payload).first()).toBeVisible();
+  await expect(page).toHaveURL(/\/overview$/);
+  expect(await toasts.locator('img, b').count()).toBe(0);
+  expect(await page.evaluate(() => (window as unknown as { hacked?: number }).hacked)).toBeUndefined();
+
+  // A code the client knows reads as its catalogue text.
+  await page.goto(`${webUrl()}/overview?error=session_expired`);
+  await expect(toasts.getByText('Your session has expired. Sign in again.').first()).toBeVisible();
+  await expect(toasts.getByText('session_expired')).toHaveCount(0);
+
+  // A calendar the server did not connect is not reported as synced; the agenda opens either way.
+  await page.goto(`${webUrl()}/overview?calendar=failed`);
+  await expect(toasts.getByText('The calendar was not synced.').first()).toBeVisible();
+  await expect(toasts.getByText(/synced with success/)).toHaveCount(0);
+  await expect(page).toHaveURL(/\/overview$/);
+  await expect.poll(async () => Math.round((await page.getByTestId('slidebar').boundingBox())?.width ?? 0)).toBe(440);
+  await ann.context.close();
+});
