@@ -2,7 +2,7 @@ import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import 'src/test-support';
-import { SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
+import { GET_FILES, SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
 import { coverFileProblem, displayableCover, MAX_COVER_BYTES } from 'src/hooks/tasks/cover-file';
 import { createCache } from 'src/utils/apollo/create-cache';
 import { initTranslations } from 'src/utils/startup/i18n';
@@ -38,7 +38,7 @@ describe('cover files and addresses', () => {
 });
 
 describe('cover picker', () => {
-  function setup() {
+  function setup(spaceId?: string) {
     const uploads: Record<string, unknown>[] = [];
     const mocks: MockedResponse[] = [
       {
@@ -54,11 +54,14 @@ describe('cover picker', () => {
         result: { data: { uploadPublicFile: { __typename: 'PublicFile', url: 'https://cdn.example/covers/x.png', path: 'covers/x.png', mimeType: 'image/png', size: 3 } } },
       },
     ];
+    const picture = { __typename: 'File', id: 'f1', name: 'team.png', type: 'image/png', url: 'https://s.example/t/s/files/a?sig=1', base64: null, location: 't/s/files/a', deletedAt: null, shared: false, size: 3, duration: null, category: 'media', folder: null, author: null, project: null, privat: null, task: null, meetingroom: null, report: null, transcription: null, createdAt: '2026-01-01T00:00:00.000Z' };
+    const document = { ...picture, id: 'f2', name: 'plan.pdf', type: 'application/pdf', url: 'https://s.example/t/s/files/b?sig=1', location: 't/s/files/b' };
+    mocks.push({ request: { query: GET_FILES }, variableMatcher: (v) => v.project === 'space1', result: { data: { getFiles: [picture, document] } } });
     const onPick = vi.fn();
     const onRemove = vi.fn();
     render(
       <MockedProvider mocks={mocks} cache={createCache()} showWarnings={false}>
-        <CoverPicker title="Launch plan" hasCover onPick={onPick} onRemove={onRemove} />
+        <CoverPicker title="Launch plan" hasCover onPick={onPick} onRemove={onRemove} spaceId={spaceId} />
       </MockedProvider>,
     );
     return { uploads, onPick, onRemove };
@@ -86,5 +89,19 @@ describe('cover picker', () => {
 
     fireEvent.click(screen.getByTestId('cover-remove'));
     expect(onRemove).toHaveBeenCalled();
+  });
+
+  it('offers the space\'s pictures only inside a space, and copies a chosen one to a public cover by its id', async () => {
+    setup();
+    expect(screen.queryByTestId('cover-space-tab')).toBeNull();
+    cleanup();
+    const { uploads, onPick } = setup('space1');
+    fireEvent.click(screen.getByTestId('cover-space-tab'));
+    const choices = await screen.findAllByTestId('cover-space-file');
+    expect(choices).toHaveLength(1); // the PDF is no picture
+    fireEvent.click(choices[0]);
+    await waitFor(() => expect(onPick).toHaveBeenCalledWith('https://cdn.example/covers/x.png'));
+    expect(uploads[0]).toMatchObject({ fileId: 'f1', folder: 'covers' });
+    expect(uploads[0].file).toBeUndefined();
   });
 });

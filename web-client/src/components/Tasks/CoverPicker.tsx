@@ -1,7 +1,9 @@
 import { useMutation, useQuery } from '@apollo/client';
 import { useEffect, useState, type ChangeEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
+import { GET_FILES, SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
+import type { File as FileRecord } from 'src/js/types/file';
+import { isPictureFile, previewSources } from 'src/utils/files/file-address';
 import { Button, dispatchToast, Input } from 'src/tessel';
 import { coverFileProblem, firstWord, readAsDataUrl } from 'src/hooks/tasks/cover-file';
 
@@ -16,12 +18,33 @@ export interface CoverPickerProps {
   hasCover: boolean;
   onPick: (address: string) => void;
   onRemove: () => void;
+  /** The item's space: offers its pictures ("Space files") when set. */
+  spaceId?: string | null;
+}
+
+/** Pictures of the space; a choice is copied to a public cover. */
+function SpaceFiles({ spaceId, onChoose, busy }: { spaceId: string; onChoose: (file: FileRecord) => void; busy: boolean }) {
+  const { t } = useTranslation();
+  const files = useQuery<{ getFiles: FileRecord[] | null }>(GET_FILES, { variables: { project: spaceId, limit: 100 }, context: { silentError: true } });
+  const pictures = (files.data?.getFiles ?? []).filter((file) => !file.deletedAt && isPictureFile(file) && previewSources(file).length > 0);
+  if (!files.loading && pictures.length === 0) {
+    return <p className="qv-cover-picker__empty">{t('files.cover.noSpaceImages', { defaultValue: 'No images in this space yet' })}</p>;
+  }
+  return (
+    <div className="qv-cover-picker__grid">
+      {pictures.map((file) => (
+        <button type="button" key={file.id} className="qv-cover-picker__pic" title={file.name ?? undefined} disabled={busy} onClick={() => onChoose(file)} data-testid="cover-space-file">
+          <img src={previewSources(file)[0]} alt={file.name ?? ''} loading="lazy" />
+        </button>
+      ))}
+    </div>
+  );
 }
 
 /** Picks a cover from suggested pictures or an uploaded image, or removes it. */
-export function CoverPicker({ title, hasCover, onPick, onRemove }: CoverPickerProps) {
+export function CoverPicker({ title, hasCover, onPick, onRemove, spaceId }: CoverPickerProps) {
   const { t } = useTranslation();
-  const [tab, setTab] = useState<'gallery' | 'upload'>('gallery');
+  const [tab, setTab] = useState<'gallery' | 'upload' | 'space'>('gallery');
   const [search, setSearch] = useState(() => firstWord(title));
   const [query, setQuery] = useState(search.trim());
   useEffect(() => {
@@ -56,6 +79,17 @@ export function CoverPicker({ title, hasCover, onPick, onRemove }: CoverPickerPr
     }
   };
 
+  const copySpaceFile = async (file: FileRecord) => {
+    try {
+      const result = await upload({ variables: { fileId: file.id, folder: 'covers', name: file.name } });
+      const url = result.data?.uploadPublicFile?.url;
+      if (!url) throw new Error('no address');
+      onPick(url);
+    } catch {
+      dispatchToast({ variant: 'error', title: t('tasks.cover.failed', { defaultValue: 'Failed to upload cover' }) });
+    }
+  };
+
   const found = pics.data?.suggestPics ?? [];
   return (
     <div className="qv-cover-picker" role="dialog" aria-label={title} data-testid="cover-picker">
@@ -66,6 +100,11 @@ export function CoverPicker({ title, hasCover, onPick, onRemove }: CoverPickerPr
         <button type="button" role="tab" aria-selected={tab === 'upload'} onClick={() => setTab('upload')}>
           {t('tasks.cover.upload', { defaultValue: 'Upload' })}
         </button>
+        {spaceId ? (
+          <button type="button" role="tab" aria-selected={tab === 'space'} onClick={() => setTab('space')} data-testid="cover-space-tab">
+            {t('files.cover.spaceFiles', { defaultValue: 'Space files' })}
+          </button>
+        ) : null}
         <span className="qv-column__spacer" />
         {hasCover ? (
           <Button size="small" variant="ghost" onClick={onRemove} data-testid="cover-remove">
@@ -85,6 +124,8 @@ export function CoverPicker({ title, hasCover, onPick, onRemove }: CoverPickerPr
             ))}
           </div>
         </div>
+      ) : tab === 'space' && spaceId ? (
+        <SpaceFiles spaceId={spaceId} busy={uploading} onChoose={(file) => void copySpaceFile(file)} />
       ) : (
         <label className="qv-cover-picker__upload">
           <input type="file" accept="image/*" onChange={(e) => void uploadFile(e)} disabled={uploading} data-testid="cover-file" />

@@ -27,6 +27,7 @@ import { GithubSection } from './GithubSection';
 import { ParentSearch, type ParentMode } from './ParentSearch';
 import { RepeatPicker } from './RepeatPicker';
 import { SubtaskPanel } from './SubtaskPanel';
+import { TaskAttachments } from './TaskAttachments';
 import { TaskDescriptionSlot } from './TaskDescriptionSlot';
 import { TaskMenu } from './TaskMenu';
 import { TaskTemplatePicker } from './TemplatePicker';
@@ -229,7 +230,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
             <Icon icon={X} size={16} />
           </button>
         </header>
-        {coverOpen ? <CoverPicker title={draft.name || 'Task'} hasCover={Boolean(storedCover)} onPick={setCover} onRemove={() => setCover('')} /> : null}
+        {coverOpen ? <CoverPicker title={draft.name || 'Task'} hasCover={Boolean(storedCover)} onPick={setCover} onRemove={() => setCover('')} spaceId={spaceId} /> : null}
         {cover ? <img className="qv-task-dialog__cover" src={cover} alt="" data-testid="task-cover" /> : null}
         <div className="qv-task-dialog__body">
           {topLevel ? <SubtaskPanel parent={topLevel} subtasks={subtasks} meId={user?.id} /> : null}
@@ -372,6 +373,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               </label>
             ) : null}
             {saved && !saved.parentTask?.id ? <GithubSection taskId={saved.id} links={saved.githubLinks ?? []} refetch={() => taskQuery.refetch()} /> : null}
+            {saved ? <TaskAttachments taskId={saved.id} spaceId={spaceId} fileIds={(saved.files ?? []).map((file) => file.id)} /> : null}
             {isNew ? (
               <div className="qv-task-dialog__footer">
                 <Button onClick={create} data-testid="task-create">

@@ -5,6 +5,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Project } from 'src/js/types';
 import { Icon } from 'src/tessel';
+import { useSpaceFileDrop } from 'src/hooks/files/use-space-file-drop';
 import { SpaceBadge } from './SpaceBadge';
 import { SpaceChildren } from './SpaceChildren';
 import { SpaceMenu } from './SpaceMenu';
@@ -23,6 +24,7 @@ export interface SpaceRowProps {
 export function SpaceRow({ space, active, expandable, expanded, category, onOpen, onToggle }: SpaceRowProps) {
   const { t } = useTranslation();
   const [menuOpen, setMenuOpen] = useState(false);
+  const fileDrop = useSpaceFileDrop(space.id);
   const personal = Boolean(space.isPersonal);
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
     id: space.id,
@@ -33,6 +35,9 @@ export function SpaceRow({ space, active, expandable, expanded, category, onOpen
     <div ref={setNodeRef} style={style} className="qv-tree__item" data-testid="sidebar-space" data-space-id={space.id}>
       <div
         className={`qv-tree__row${active ? ' qv-tree__row--active' : ''}`}
+        style={fileDrop.over ? { outline: '2px dashed currentColor', outlineOffset: -2 } : undefined}
+        data-file-drop={fileDrop.over || undefined}
+        {...fileDrop.props}
         onContextMenu={(event) => {
           if (personal) return;
           event.preventDefault();

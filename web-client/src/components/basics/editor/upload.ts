@@ -1,6 +1,12 @@
 import type { ApolloClient } from '@apollo/client';
-import { SIGNED_DOWNLOAD_PUBLIC_URL_DOC, SIGNED_UPLOAD_URL } from 'src/js/queries';
+import { SIGNED_DOWNLOAD_PUBLIC_URL_DOC } from 'src/js/queries';
 import { config } from 'src/utils/startup/config';
+import { storageAddress } from 'src/utils/files/file-address';
+import { resolveType, retype } from 'src/utils/files/file-type';
+import { signedUploadUrls, uploadToUrl } from 'src/utils/files/file-upload';
+
+// Editor uploads go through the shared upload service; these names stay for the editor.
+export { storageAddress, uploadToUrl };
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Client = ApolloClient<any>;
@@ -10,21 +16,8 @@ export function editorUploadPath(teamId: string, spaceId: string, room: string |
   return [teamId, 'docs', spaceId, room || 'temp', code].join('/');
 }
 
-/** The storage address of a path: the file-storage base and the path joined by exactly one "/". */
-export function storageAddress(path: string, base: string = config.storageUrl): string {
-  if (!base) return path;
-  return `${base.replace(/\/+$/, '')}/${path.replace(/^\/+/, '')}`;
-}
-
 export async function signedUploadAddress(client: Client, path: string, type: string): Promise<string | null> {
-  const { data } = await client.query<{ signedUploadURL: { original?: string | null } | null }>({
-    query: SIGNED_UPLOAD_URL,
-    variables: { filename: path, filetype: type },
-    fetchPolicy: 'no-cache',
-    errorPolicy: 'all',
-    context: { silentError: true },
-  });
-  return data?.signedUploadURL?.original ?? null;
+  return (await signedUploadUrls(client, path, type))?.original ?? null;
 }
 
 /**
@@ -44,23 +37,6 @@ export async function readableAddress(client: Client, url: string, base: string 
   return data?.signedDownloadPublicURLDoc ?? url;
 }
 
-/** PUT with the file's type; any 2xx succeeds. */
-export function uploadToUrl(file: Blob, address: string, fetchImpl: typeof fetch = fetch): Promise<true> {
-  return fetchImpl(address, {
-    method: 'PUT',
-    headers: { 'Content-Type': file.type || 'application/octet-stream' },
-    body: file,
-  }).then(
-    (res) => {
-      if (res.status < 200 || res.status >= 300) throw new Error(`Upload failed with status ${res.status}`);
-      return true as const;
-    },
-    () => {
-      throw new Error('Upload network error');
-    },
-  );
-}
-
 export interface EditorUploadTarget {
   teamId: string;
   spaceId: string;
@@ -70,10 +46,11 @@ export interface EditorUploadTarget {
 /** Uploads one file and returns the address the block stores. */
 export async function uploadEditorFile(client: Client, target: EditorUploadTarget, file: File): Promise<string> {
   const path = editorUploadPath(target.teamId, target.spaceId, target.room, crypto.randomUUID());
-  const type = file.type || 'application/octet-stream';
+  // A file whose name lost its extension is stored under the type its first bytes name.
+  const type = (await resolveType(file)) || 'application/octet-stream';
   const address = await signedUploadAddress(client, path, type);
   if (!address) throw new Error('Uploads are not available');
-  await uploadToUrl(file, address);
+  await uploadToUrl(retype(file, type), address);
   return storageAddress(path);
 }
 
