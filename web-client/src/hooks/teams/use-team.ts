@@ -12,6 +12,7 @@ import { updateTeamCache } from 'src/utils/cache-utils/update-utils';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import { optimisticResponses } from 'src/utils/optimistic';
 import { useTeamCurrent } from './use-team-current';
+import { isJoinedTeam } from './team-membership';
 import { teamSwitchAddress } from './team-switch-address';
 
 type TeamResult<K extends string> = Record<K, Team | null>;
@@ -35,7 +36,8 @@ export function useTeam({ fetchPolicy = 'cache-first' }: { fetchPolicy?: WatchQu
   const me = useMemo(() => (meId ? [{ __typename: 'User', id: meId }] : []), [meId]);
   const { team } = useTeamCurrent();
   const { data, loading } = useQuery<{ getTeams: Team[] | null }>(GET_TEAMS, { fetchPolicy });
-  const teams = useMemo(() => data?.getTeams ?? [], [data]);
+  // Open invitations are answered in the rail; they are not teams to switch to or count yet.
+  const teams = useMemo(() => (data?.getTeams ?? []).filter((item) => isJoinedTeam(item, meId)), [data, meId]);
 
   const [setTeam] = useMutation<TeamResult<'setTeam'>>(SET_TEAM);
   const [updateTeam] = useMutation<TeamResult<'updateTeam'>>(UPDATE_TEAM);

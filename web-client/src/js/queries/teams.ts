@@ -8,6 +8,7 @@ export const GET_TEAM = gql`
   }
 `;
 
+/** Every team of the user, open invitations included: the user is not among their `users` yet. */
 export const GET_TEAMS = gql`
   query GetTeams {
     getTeams { ${TEAM_SELECTION} }
@@ -95,8 +96,12 @@ export const GET_STATS = gql`
   }
 `;
 
+/** `invited` lets the cache keep a team whose invitation the user has not answered yet. */
 export const SUB_TEAM = gql`
   subscription SubTeam($user: ID!) {
-    subTeam(user: $user) { ${TEAM_SELECTION} }
+    subTeam(user: $user) {
+      ${TEAM_SELECTION}
+      invited { id }
+    }
   }
 `;

@@ -8,6 +8,7 @@ import { useParams } from 'src/hooks/use-params-wrapper';
 import { useTeamCurrent } from 'src/hooks/teams/use-team-current';
 import { Avatar, Icon, QvMark, Tooltip } from 'src/tessel';
 import { activeSection, RAIL_SECTIONS, type RailSection } from './rail-sections';
+import { PendingInvitations } from 'src/components/Dashboard/Navigation/PendingInvitations';
 import { TeamMenu } from './TeamMenu';
 import { useQuickChats } from './use-quick-chats';
 import { useRailActions } from './use-rail-actions';
@@ -90,6 +91,7 @@ export function Rail({ preview }: { preview: Preview }) {
         </Tooltip>
       ))}
       <div className="qv-rail__bottom">
+        <PendingInvitations />
         <Tooltip content={isSidebarActive ? t('workspace.unpin') : t('workspace.pin')} side="right">
           <button
             type="button"
