@@ -188,7 +188,7 @@ test('hover previews wait for the pointer to rest, and dragged widths are kept w
     new MutationObserver(() => seen.push(node.getAttribute('data-section') ?? '')).observe(node, { attributeFilter: ['data-section'] });
   });
   const seen = () => page.evaluate(() => (window as unknown as { seenSections: string[] }).seenSections);
-  await page.clock.pauseAt(Date.now() + 60_000);
+  await page.clock.pauseAt(Date.now() + 2_000);
 
   // A brush across the rail opens nothing: each icon restarts the wait; resting 150 ms opens.
   const rail = (key: string) => page.locator(`.qv-rail [data-section="${key}"]`);
