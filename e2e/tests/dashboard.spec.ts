@@ -238,6 +238,9 @@ test('hover previews wait for the pointer to rest, and dragged widths are kept w
     await page.mouse.move(x, edge.y + 200, { steps: 5 });
     await page.mouse.up();
   };
+  const right = (await drawer.boundingBox())!;
+  await dragDrawerTo(right.x + right.width - 500);
+  await expect.poll(drawerWidth).toBe(500);
   await dragDrawerTo(5);
   await expect.poll(drawerWidth).toBe(600);
   expect(await page.evaluate(() => localStorage.getItem('slidebar-width'))).toBe('600');
@@ -248,7 +251,14 @@ test('hover previews wait for the pointer to rest, and dragged widths are kept w
   await expect.poll(drawerWidth).toBe(350);
   expect(await page.evaluate(() => localStorage.getItem('slidebar-width'))).toBe('350');
 
-  // And a blank stored panel width gives the panel its default.
+  // The panel is held at its narrowest too; a blank stored panel width gives its default.
+  const panelEdge = (await handle.boundingBox())!;
+  await page.mouse.move(panelEdge.x + panelEdge.width / 2, panelEdge.y + 200);
+  await page.mouse.down();
+  await page.mouse.move(10, panelEdge.y + 200, { steps: 5 });
+  await page.mouse.up();
+  await expect.poll(async () => (await panel.boundingBox())?.width).toBe(220);
+  expect(await page.evaluate(() => localStorage.getItem('sidebar-width'))).toBe('220');
   await page.evaluate(() => localStorage.setItem('sidebar-width', '  '));
   await page.reload();
   await expect.poll(async () => (await panel.boundingBox())?.width).toBe(260);
