@@ -3,6 +3,7 @@
 #include "accounts/oauth_routes.h"
 #include "accounts/resolver_support.h"
 #include "accounts/session_authenticator.h"
+#include "chats/chats.h"
 #include "collab/mount.h"
 #include "docs/docs.h"
 #include "graphql/schema.h"
@@ -23,7 +24,7 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     for (auto registered : {accounts::register_session_resolvers(resolvers), accounts::register_user_resolvers(resolvers),
                             accounts::register_team_resolvers(resolvers), spaces::register_space_resolvers(resolvers),
                             tasks::register_task_resolvers(resolvers), docs::register_doc_resolvers(resolvers, settings),
-                            trash::register_trash_resolvers(resolvers)}) {
+                            trash::register_trash_resolvers(resolvers), chats::register_chat_resolvers(resolvers)}) {
         if (!registered) {
             return Error{"account resolvers: " + registered.error()};
         }

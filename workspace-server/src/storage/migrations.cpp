@@ -323,6 +323,61 @@ constexpr std::array kMigrations{
         );
         CREATE INDEX task_links_task ON task_links(task_id);
     )sql"},
+    // Chats: messages of space, task and private chats, their reactions, private conversations
+    // with their participants, and per-person read marks of task chats (a space's read mark is
+    // its member row's chat_seen_at, a conversation's its participant row's seen_at).
+    Migration{10, R"sql(
+        CREATE TABLE privats (
+            id TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            -- The two participants' ids in order, so one pair has one conversation per team.
+            pair_key TEXT NOT NULL,
+            created_at TEXT NOT NULL,
+            updated_at TEXT NOT NULL
+        );
+        CREATE UNIQUE INDEX privats_pair ON privats(team_id, pair_key);
+        CREATE TABLE privat_members (
+            privat_id TEXT NOT NULL REFERENCES privats(id),
+            user_id TEXT NOT NULL REFERENCES users(id),
+            seen_at TEXT,
+            PRIMARY KEY (privat_id, user_id)
+        );
+        CREATE INDEX privat_members_user ON privat_members(user_id);
+        -- chat_kind is 'project', 'task' or 'privat'; chat_id the id of that record.
+        CREATE TABLE messages (
+            id TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            chat_kind TEXT NOT NULL,
+            chat_id TEXT NOT NULL,
+            author_id TEXT NOT NULL REFERENCES users(id),
+            type TEXT NOT NULL,
+            body TEXT NOT NULL,
+            entities TEXT NOT NULL DEFAULT '[]',
+            file_id TEXT,
+            parent_id TEXT REFERENCES messages(id),
+            create_digest TEXT,
+            created_at TEXT NOT NULL,
+            edited_at TEXT,
+            deleted_at TEXT
+        );
+        CREATE INDEX messages_chat ON messages(chat_kind, chat_id, created_at);
+        CREATE INDEX messages_parent ON messages(parent_id) WHERE parent_id IS NOT NULL;
+        CREATE TABLE reactions (
+            id TEXT PRIMARY KEY,
+            message_id TEXT NOT NULL REFERENCES messages(id),
+            user_id TEXT NOT NULL REFERENCES users(id),
+            emoji TEXT NOT NULL,
+            created_at TEXT NOT NULL,
+            UNIQUE (message_id, user_id, emoji)
+        );
+        CREATE TABLE chat_reads (
+            chat_kind TEXT NOT NULL,
+            chat_id TEXT NOT NULL,
+            user_id TEXT NOT NULL REFERENCES users(id),
+            seen_at TEXT NOT NULL,
+            PRIMARY KEY (chat_kind, chat_id, user_id)
+        );
+    )sql"},
 };
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "chats/read_marks.h"
+
+namespace qv::chats {
+namespace {
+
+// Fixed statements per chat kind; the kind never reaches SQL text from input.
+const char* seen_sql(const std::string& kind) {
+    if (kind == "project") return "SELECT chat_seen_at FROM project_members WHERE project_id = ?1 AND user_id = ?2";
+    if (kind == "privat") return "SELECT seen_at FROM privat_members WHERE privat_id = ?1 AND user_id = ?2";
+    return "SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = ?1 AND user_id = ?2";
+}
+
+}  // namespace
+
+std::string seen_at(storage::Database& db, const std::string& kind, const std::string& chat_id, const std::string& user_id) {
+    auto q = db.prepare(seen_sql(kind));
+    if (!q || !q->bind(1, chat_id).bind(2, user_id).step() || q->is_null(0)) return {};
+    return q->text(0);
+}
+
+std::int64_t unread_count(storage::Database& db, const std::string& kind, const std::string& chat_id,
+                          const std::string& user_id) {
+    std::string since = seen_at(db, kind, chat_id, user_id);
+    auto q = db.prepare(
+        "SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND created_at > ?3 AND author_id <> ?4 "
+        "AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity')");
+    if (!q || !q->bind(1, kind).bind(2, chat_id).bind(3, since).bind(4, user_id).step()) return 0;
+    return q->integer(0);
+}
+
+nlohmann::json last_message_at(storage::Database& db, const std::string& kind, const std::string& chat_id) {
+    auto q = db.prepare(
+        "SELECT MAX(created_at) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND deleted_at IS NULL "
+        "AND type NOT IN ('Activity', 'videoactivity')");
+    if (!q || !q->bind(1, kind).bind(2, chat_id).step() || q->is_null(0)) return nullptr;
+    return q->text(0);
+}
+
+Status mark_seen(storage::Database& db, const std::string& kind, const std::string& chat_id, const std::string& user_id,
+                 const std::string& when) {
+    const char* sql = kind == "project"  ? "UPDATE project_members SET chat_seen_at = ?3 WHERE project_id = ?1 AND user_id = ?2"
+                      : kind == "privat" ? "UPDATE privat_members SET seen_at = ?3 WHERE privat_id = ?1 AND user_id = ?2"
+                                         : "INSERT INTO chat_reads (chat_kind, chat_id, user_id, seen_at) VALUES ('task', ?1, ?2, ?3) "
+                                           "ON CONFLICT (chat_kind, chat_id, user_id) DO UPDATE SET seen_at = excluded.seen_at";
+    auto q = db.prepare(sql);
+    if (!q) return Error{q.error()};
+    return q->bind(1, chat_id).bind(2, user_id).bind(3, when).run();
+}
+
+}  // namespace qv::chats

@@ -1,0 +1,164 @@
+// Messages of space and task chats: sending under client ids, paging, editing and deleting
+// one's own, threads, reactions, and what input is refused.
+#include "chats/chats_fixture.h"
+
+namespace qv::testing {
+namespace {
+
+class MessagesTest : public ChatsTest {
+protected:
+    void SetUp() override {
+        ChatsTest::SetUp();
+        a = person("a@chat.test");
+        b = person("b@chat.test");
+        join(b, team_of(a));
+        room = space(team_of(a), {id_of(a), id_of(b)});
+    }
+    Browser a, b;
+    std::string room;
+    json chat() const { return {{"project", room}}; }
+};
+
+TEST_F(MessagesTest, KeepsTheClientIdAndTakesTheAuthorFromTheSession) {
+    auto m = sent(a, chat(), "hello", {{"id", "cmsg000000000000000000001"}});
+    EXPECT_EQ(m["id"], "cmsg000000000000000000001");
+    EXPECT_EQ(m["author"]["id"], id_of(a));
+    EXPECT_EQ(m["type"], "text");
+    EXPECT_EQ(m["project"]["id"], room);
+    auto seen = messages(b, chat());
+    ASSERT_EQ(seen.error(), "");
+    ASSERT_EQ(seen.body["data"]["getMessages"].size(), 1u);
+    EXPECT_EQ(seen.body["data"]["getMessages"][0]["id"], "cmsg000000000000000000001");
+}
+
+TEST_F(MessagesTest, ATakenIdIsRefusedUnlessTheSameSendIsRepeated) {
+    sent(a, chat(), "first", {{"id", "cdup"}});
+    // A retry of the very same send answers the stored message and stores nothing new.
+    auto again = send(a, chat(), "first", {{"id", "cdup"}});
+    EXPECT_EQ(again.error(), "");
+    EXPECT_EQ(again.body["data"]["setMessage"]["body"], "first");
+    EXPECT_EQ(send(a, chat(), "changed", {{"id", "cdup"}}).error(), "A message with this id already exists");
+    EXPECT_EQ(send(b, chat(), "first", {{"id", "cdup"}}).error(), "A message with this id already exists");
+    EXPECT_EQ(bodies(a, chat()), std::vector<std::string>{"first"});
+}
+
+TEST_F(MessagesTest, PagesOfTwentyNewestFirstOffsetByFirst) {
+    for (int i = 0; i < 45; ++i) sent(a, chat(), "m" + std::to_string(i));
+    auto page = bodies(b, chat());
+    ASSERT_EQ(page.size(), 20u);
+    EXPECT_EQ(page.front(), "m44");
+    EXPECT_EQ(page.back(), "m25");
+    EXPECT_EQ(bodies(b, chat(), 20).front(), "m24");
+    auto last = bodies(b, chat(), 40);
+    EXPECT_EQ(last, (std::vector<std::string>{"m4", "m3", "m2", "m1", "m0"}));
+    EXPECT_TRUE(bodies(b, chat(), 60).empty());
+}
+
+TEST_F(MessagesTest, OnlyTheAuthorEditsAndDeletes) {
+    auto m = sent(a, chat(), "draft");
+    EXPECT_EQ(edit(b, m["id"], "hijacked").error(), "Not allowed");
+    EXPECT_EQ(remove(b, m["id"]).error(), "Not allowed");
+    auto edited = edit(a, m["id"], "final");
+    ASSERT_EQ(edited.error(), "");
+    EXPECT_EQ(edited.body["data"]["ediMessage"]["body"], "final");
+    EXPECT_EQ(bodies(b, chat()), std::vector<std::string>{"final"});
+
+    auto removed = remove(a, m["id"]);
+    ASSERT_EQ(removed.error(), "");
+    EXPECT_FALSE(removed.body["data"]["delMessage"]["deletedAt"].is_null());
+    EXPECT_TRUE(bodies(b, chat()).empty());
+    EXPECT_EQ(edit(a, m["id"], "again").error(), "Message not found");
+}
+
+TEST_F(MessagesTest, FilesAreNotEditedAsText) {
+    auto m = sent(a, chat(), "📁 Shared a File", {{"type", "file"}, {"file", "cfile1"}});
+    EXPECT_EQ(edit(a, m["id"], "other").error(), "Only written messages can be edited");
+}
+
+TEST_F(MessagesTest, RepliesJoinTheirParentsThreadOneLevelDeep) {
+    auto parent = sent(a, chat(), "question");
+    auto reply = sent(b, chat(), "answer", {{"parentId", parent["id"]}});
+    EXPECT_EQ(reply["parentId"], parent["id"]);
+    EXPECT_EQ(reply["parent"]["body"], "question");
+    EXPECT_EQ(reply["parent"]["author"]["id"], id_of(a));
+
+    auto list = messages(a, chat()).body["data"]["getMessages"];
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]["id"], parent["id"]);
+    ASSERT_EQ(list[1]["replies"].size(), 1u);
+    EXPECT_EQ(list[1]["replies"][0]["id"], reply["id"]);
+
+    EXPECT_EQ(send(a, chat(), "deeper", {{"parentId", reply["id"]}}).error(), "A reply cannot be answered in its own thread");
+    auto elsewhere = space(team_of(a), {id_of(a)});
+    EXPECT_EQ(send(a, {{"project", elsewhere}}, "cross", {{"parentId", parent["id"]}}).error(), "Message not found");
+}
+
+TEST_F(MessagesTest, ReactionsAreOnePerPersonAndEmojiAndRemovedByTheirOwner) {
+    auto m = sent(a, chat(), "ship it?");
+    auto first = react(b, m["id"], "👍");
+    ASSERT_EQ(first.error(), "");
+    auto twice = react(b, m["id"], "👍");
+    EXPECT_EQ(twice.body["data"]["setReaction"]["id"], first.body["data"]["setReaction"]["id"]);
+    ASSERT_EQ(react(a, m["id"], "👍").error(), "");
+
+    auto reactions = messages(a, chat()).body["data"]["getMessages"][0]["reactions"];
+    ASSERT_EQ(reactions.size(), 2u);
+    EXPECT_EQ(reactions[0]["user"]["id"], id_of(b));
+
+    std::string id = first.body["data"]["setReaction"]["id"];
+    EXPECT_EQ(unreact(a, id).error(), "Not allowed");
+    ASSERT_EQ(unreact(b, id).error(), "");
+    reactions = messages(a, chat()).body["data"]["getMessages"][0]["reactions"];
+    ASSERT_EQ(reactions.size(), 1u);
+    EXPECT_EQ(reactions[0]["user"]["id"], id_of(a));
+}
+
+TEST_F(MessagesTest, RefusesMalformedInput) {
+    struct Case {
+        const char* what;
+        json chat;
+        std::string body;
+        json extra;
+        const char* error;
+    };
+    std::string long_body(100'001, 'x');
+    json bad_mention = json::array({{{"type", "user"}, {"idMention", "u1"}, {"label", "Ada"}, {"start", 5}, {"end", 2}}});
+    json odd_kind = json::array({{{"type", "<b>"}, {"idMention", "u1"}, {"label", "Ada"}, {"start", 0}, {"end", 4}}});
+    std::vector<Case> cases{
+        {"blank body", chat(), "  \n ", {}, "A message needs some text"},
+        {"oversized body", chat(), long_body, {}, "The message is too long"},
+        {"activity written by a client", chat(), "joined", {{"type", "Activity"}}, "Unknown message type"},
+        {"assistant answer written by a client", chat(), "sure", {{"type", "ai"}}, "Unknown message type"},
+        {"range ending before it starts", chat(), "hi @Ada", {{"entities", bad_mention}}, "Invalid mention"},
+        {"mention of no known kind", chat(), "hi @Ada", {{"entities", odd_kind}}, "Invalid mention"},
+        {"two chats", {{"project", room}, {"task", "c1"}}, "hi", {}, "Name exactly one chat"},
+        {"no chat", json::object(), "hi", {}, "Name exactly one chat"},
+        {"meeting room", {{"meetingroom", "c1"}}, "hi", {}, "Chat not found"},
+        {"id with quotes", chat(), "hi", {{"id", "x' OR 1=1"}}, "Invalid message id"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(send(a, c.chat, c.body, c.extra).error(), c.error) << c.what;
+    EXPECT_TRUE(bodies(a, chat()).empty());
+    EXPECT_EQ(react(a, sent(a, chat(), "ok")["id"], "").error(), "Invalid emoji");
+}
+
+TEST_F(MessagesTest, MentionsAreStoredWithFreshIds) {
+    json mention = json::array({{{"type", "user"}, {"idMention", id_of(b)}, {"label", "Ada L"}, {"start", 0}, {"end", 7}}});
+    auto m = sent(a, chat(), "@Ada L hello", {{"entities", mention}});
+    ASSERT_EQ(m["entities"].size(), 1u);
+    EXPECT_EQ(m["entities"][0]["idMention"], id_of(b));
+    EXPECT_EQ(m["entities"][0]["end"], 7);
+    EXPECT_EQ(m["entities"][0]["id"].get<std::string>().size(), 24u);
+}
+
+TEST_F(MessagesTest, TaskChatsBelongToTheTasksSpace) {
+    auto t = task(room, "Fix the login");
+    auto m = sent(a, {{"task", t}}, "on it");
+    EXPECT_EQ(m["task"]["id"], t);
+    EXPECT_EQ(m["task"]["name"], "Fix the login");
+    EXPECT_EQ(bodies(b, {{"task", t}}), std::vector<std::string>{"on it"});
+    // The space's own chat holds none of it.
+    EXPECT_TRUE(bodies(b, chat()).empty());
+}
+
+}  // namespace
+}  // namespace qv::testing
