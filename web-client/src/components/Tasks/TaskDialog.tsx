@@ -27,6 +27,7 @@ import { GithubSection } from './GithubSection';
 import { ParentSearch, type ParentMode } from './ParentSearch';
 import { RepeatPicker } from './RepeatPicker';
 import { SubtaskPanel } from './SubtaskPanel';
+import { TaskChat } from './TaskChat';
 import { TaskAttachments } from './TaskAttachments';
 import { TaskDescriptionSlot } from './TaskDescriptionSlot';
 import { TaskMenu } from './TaskMenu';
@@ -382,6 +383,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               </div>
             ) : null}
           </div>
+          {saved && !payload.isTemplate ? <TaskChat taskId={saved.id} /> : null}
         </div>
       </div>
     </div>

@@ -1,0 +1,140 @@
+import { ArrowLeft } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { Message } from 'src/js/types';
+import { useChatLastViewed } from 'src/hooks/chats/use-chat-last-viewed';
+import { bodyLines, textDocument, threadOf, type ChatRef } from 'src/hooks/messages/message-view';
+import { useMessageCreate } from 'src/hooks/messages/use-message-create';
+import { useMessageDelete } from 'src/hooks/messages/use-message-delete';
+import { useMessageEdit } from 'src/hooks/messages/use-message-edit';
+import { useMessagesData } from 'src/hooks/messages/use-messages-data';
+import { useReactions } from 'src/hooks/messages/use-reactions';
+import { useCurrentUser } from 'src/hooks/users/use-current-user';
+import { useUsers } from 'src/hooks/users/use-users';
+import { dispatchToast } from 'src/tessel';
+import { MessageComposer } from './MessageComposer';
+import { MessageList } from './MessageList';
+import './chats.css';
+
+interface Props {
+  chat: ChatRef;
+  /** `inline` (a task's chat beside its dialog) uses the short placeholder and opens threads in place. */
+  presentation?: 'standard' | 'inline';
+}
+
+/**
+ * One chat: its history, a composer, and a thread opened in place of the list. Give it a `key`
+ * per chat, so scroll, edit and thread state start fresh for every chat.
+ */
+export function ChatPanel({ chat, presentation = 'standard' }: Props) {
+  const { t } = useTranslation();
+  const { user } = useCurrentUser('cache-only');
+  const { resolveUser } = useUsers();
+  const data = useMessagesData(chat);
+  const { sendMessage } = useMessageCreate();
+  const { ediMessage } = useMessageEdit();
+  const { deleteMessage } = useMessageDelete();
+  const { toggleReaction } = useReactions();
+  const lastViewed = useChatLastViewed();
+  const [editing, setEditing] = useState<Message | null>(null);
+  const [threadId, setThreadId] = useState<string | null>(null);
+
+  // Opening marks the chat read, and so does leaving it, for what arrived meanwhile.
+  useEffect(() => {
+    lastViewed(chat);
+    return () => lastViewed(chat);
+  }, [chat.kind, chat.id]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const failed = useCallback(() => {
+    dispatchToast({ variant: 'error', title: t('chats.sendFailed', { defaultValue: 'Message not sent' }), description: t('chats.sendFailedText', { defaultValue: 'Please try again.' }) });
+  }, [t]);
+
+  const send = useCallback(
+    async (text: string, parentId?: string) => {
+      const body = textDocument(text);
+      try {
+        if (editing) {
+          const target = editing;
+          setEditing(null);
+          await ediMessage(target, body);
+        } else {
+          await sendMessage(body, chat, { parentId });
+        }
+      } catch (error) {
+        failed();
+        throw error;
+      }
+    },
+    [chat, ediMessage, editing, failed, sendMessage],
+  );
+
+  const parent = useMemo(() => (threadId ? data.allMessages.find((m) => m.id === threadId) ?? null : null), [data.allMessages, threadId]);
+  const replies = useMemo(() => (threadId ? threadOf(data.allMessages, threadId) : []), [data.allMessages, threadId]);
+  const placeholder =
+    presentation === 'inline' || chat.kind === 'task'
+      ? t('chats.placeholderShort', { defaultValue: 'Write a message...' })
+      : t('chats.placeholder', { defaultValue: 'Write a message... @ for people, # for tasks, docs & files' });
+
+  const listProps = {
+    meId: user?.id,
+    editingId: editing?.id ?? null,
+    resolveUser,
+    onReact: toggleReaction,
+    onEdit: (m: Message) => setEditing(m),
+    onDelete: deleteMessage,
+    onOpenThread: (m: Message) => setThreadId(m.id),
+  };
+
+  if (parent) {
+    return (
+      <section className="qv-chat-panel" data-testid="thread-view" data-chat-kind={chat.kind} data-chat-id={chat.id}>
+        <header className="qv-chat-panel__thread-head">
+          <button type="button" className="qv-composer__close" onClick={() => setThreadId(null)} aria-label={t('chats.back', { defaultValue: 'Back' })} data-testid="thread-back">
+            <ArrowLeft size={16} />
+          </button>
+          <span>
+            {replies.length} {replies.length === 1 ? t('chats.reply', { defaultValue: 'reply' }) : t('chats.replies', { defaultValue: 'replies' })}
+          </span>
+        </header>
+        <MessageList
+          messages={[parent, ...replies]}
+          allMessages={data.allMessages}
+          loading={false}
+          hasMore={false}
+          isFetchingMore={false}
+          onLoadOlder={() => undefined}
+          inThread
+          {...listProps}
+        />
+        <MessageComposer
+          placeholder={t('chats.placeholderShort', { defaultValue: 'Write a message...' })}
+          onSend={(text) => send(text, editing ? undefined : parent.id)}
+          editingText={editing ? bodyLines(editing.body).join('\n') : null}
+          onCancelEdit={() => setEditing(null)}
+          testId="thread-composer"
+        />
+      </section>
+    );
+  }
+
+  return (
+    <section className="qv-chat-panel" data-testid="chat-panel" data-chat-kind={chat.kind} data-chat-id={chat.id}>
+      <MessageList
+        messages={data.normalizedMessages}
+        allMessages={data.allMessages}
+        loading={data.loading}
+        hasMore={data.hasMore}
+        isFetchingMore={data.isFetchingMore}
+        onLoadOlder={() => void data.fetchMoreMessages()}
+        {...listProps}
+      />
+      <MessageComposer
+        placeholder={placeholder}
+        onSend={(text) => send(text)}
+        editingText={editing ? bodyLines(editing.body).join('\n') : null}
+        onCancelEdit={() => setEditing(null)}
+        replyingTo={null}
+      />
+    </section>
+  );
+}

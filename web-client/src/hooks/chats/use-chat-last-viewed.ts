@@ -1,0 +1,21 @@
+import { useMutation } from '@apollo/client';
+import { useCallback } from 'react';
+import { LAST_VIEWED } from 'src/js/queries';
+import { updateLastViewedCache } from 'src/utils/cache-utils/update-message';
+import { chatVariables, type ChatRef } from 'src/hooks/messages/message-view';
+
+/** Marks a chat read for the current person; the chat's count drops to 0 at once. */
+export function useChatLastViewed() {
+  const [mutate] = useMutation<{ lastViewed: boolean }>(LAST_VIEWED);
+  return useCallback(
+    (chat: ChatRef) => {
+      const scope = chatVariables(chat);
+      void mutate({
+        variables: scope,
+        optimisticResponse: { lastViewed: true },
+        update: (cache) => updateLastViewedCache(cache, scope),
+      }).catch(() => undefined);
+    },
+    [mutate],
+  );
+}
