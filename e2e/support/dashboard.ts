@@ -57,3 +57,15 @@ export async function createSpace(page: Page, name: string): Promise<string> {
   await expect(page).toHaveURL(/\/[0-9a-f]{24}$/);
   return new URL(page.url()).pathname.slice(1);
 }
+
+/** The rail's open invitation of `team`. */
+export const invitationOf = (page: Page, team: string): Locator =>
+  page.getByRole('button', { name: `Invitation to join ${team}`, exact: true });
+
+/** Accepts `team`'s invitation from the rail; the page loads anew in that team. */
+export async function acceptInvitation(page: Page, team: string): Promise<void> {
+  await invitationOf(page, team).click();
+  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name: 'Accept' }).click()]);
+  await expect(page).toHaveURL(/\/overview$/);
+  await expect(page.getByTestId('team-name')).toHaveText(team);
+}

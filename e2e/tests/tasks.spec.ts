@@ -1,4 +1,5 @@
 import { expect, test, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
+import { acceptInvitation } from '../support/dashboard';
 import { reachRealApi } from '../support/real-api';
 import { registerThroughPages } from '../support/sign-up';
 
@@ -26,12 +27,6 @@ async function signUp(browser: Browser, name: string): Promise<Person> {
   const email = await registerThroughPages(page, webUrl(), name);
   const { getUser } = await gql<{ getUser: { id: string } }>({ context }, '{ getUser { id } }');
   return { context, page, email, id: getUser.id };
-}
-
-async function switchTeam(page: Page, name: string): Promise<void> {
-  await page.getByTestId('team-name').click();
-  await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name, exact: true }).click()]);
-  await expect(page.getByTestId('team-name')).toHaveText(name);
 }
 
 const column = (page: Page, name: string): Locator =>
@@ -85,7 +80,7 @@ test.beforeAll(async ({ browser }) => {
   await expect(async () => {
     await bob.page.reload();
   }).toPass();
-  await switchTeam(bob.page, team);
+  await acceptInvitation(bob.page, team);
   const made = await gql<{ setProject: { id: string } }>(ann, 'mutation($u: [ID!]) { setProject(name: "Board", users: $u) { id } }', { u: [ann.id, bob.id] });
   spaceId = made.setProject.id;
   const other = await gql<{ setProject: { id: string } }>(ann, 'mutation { setProject(name: "Other") { id } }');
