@@ -21,7 +21,7 @@ interface Props {
  */
 export function MessageComposer({ placeholder, onSend, editingText, onCancelEdit, replyingTo, onCancelReply, testId = 'chat-composer' }: Props) {
   const { t } = useTranslation();
-  const [text, setText] = useState('');
+  const [text, setText] = useState(editingText ?? '');
   const field = useRef<HTMLTextAreaElement>(null);
   const editing = editingText !== undefined && editingText !== null;
 
