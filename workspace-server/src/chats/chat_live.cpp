@@ -2,6 +2,8 @@
 
 #include "chats/chat_place.h"
 #include "chats/message_record.h"
+#include "storage/store.h"
+#include "tasks/space_access.h"
 
 namespace qv::chats {
 
@@ -29,15 +31,19 @@ void publish_privat(live::Bus& bus, storage::Database& db, const std::string& pr
     bus.publish("subPrivat", event);
 }
 
+// The team is read from the store rather than the socket's token: someone who switched
+// teams or left one since connecting must not go on receiving its chats.
 bool meant_for_viewer(const graphql::ResolveParams& p) {
     if (!p.viewer()) return false;
     auto team = p.parent.find("_team");
     auto audience = p.parent.find("_audience");
-    if (team == p.parent.end() || *team != p.viewer()->team_id || audience == p.parent.end()) return false;
-    for (const auto& id : *audience) {
-        if (id == p.viewer()->user_id) return true;
-    }
-    return false;
+    if (team == p.parent.end() || audience == p.parent.end()) return false;
+    bool listed = false;
+    for (const auto& id : *audience) listed = listed || id == p.viewer()->user_id;
+    if (!listed) return false;
+    auto* store = p.service<storage::Store>();
+    auto db = store != nullptr ? store->connection() : Result<storage::Database*>{Error{"no store"}};
+    return db && *team == tasks::current_team(**db, p.viewer()->user_id);
 }
 
 }  // namespace qv::chats

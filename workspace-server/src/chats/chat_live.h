@@ -21,7 +21,8 @@ void publish_reaction(live::Bus& bus, storage::Database& db, nlohmann::json reac
 // Publishes that the conversation changed; each participant receives it as they see it.
 void publish_privat(live::Bus& bus, storage::Database& db, const std::string& privat_id);
 
-// Whether the viewer of a subscription may receive the published record.
+// Whether the viewer of a subscription may receive the published record: they are in its
+// audience and its team is their current team.
 bool meant_for_viewer(const graphql::ResolveParams& p);
 
 }  // namespace qv::chats

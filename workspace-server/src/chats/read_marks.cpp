@@ -3,28 +3,31 @@
 namespace qv::chats {
 namespace {
 
-// Fixed statements per chat kind; the kind never reaches SQL text from input.
+// The person's mark, with the chat id as ?2 and the person as ?3: fixed texts per chat kind,
+// so the kind never reaches SQL text from input.
 const char* seen_sql(const std::string& kind) {
-    if (kind == "project") return "SELECT chat_seen_at FROM project_members WHERE project_id = ?1 AND user_id = ?2";
-    if (kind == "privat") return "SELECT seen_at FROM privat_members WHERE privat_id = ?1 AND user_id = ?2";
-    return "SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = ?1 AND user_id = ?2";
+    if (kind == "project") return "SELECT chat_seen_at FROM project_members WHERE project_id = ?2 AND user_id = ?3";
+    if (kind == "privat") return "SELECT seen_at FROM privat_members WHERE privat_id = ?2 AND user_id = ?3";
+    return "SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = ?2 AND user_id = ?3";
 }
 
 }  // namespace
 
 std::string seen_at(storage::Database& db, const std::string& kind, const std::string& chat_id, const std::string& user_id) {
     auto q = db.prepare(seen_sql(kind));
-    if (!q || !q->bind(1, chat_id).bind(2, user_id).step() || q->is_null(0)) return {};
+    if (!q || !q->bind(2, chat_id).bind(3, user_id).step() || q->is_null(0)) return {};
     return q->text(0);
 }
 
+// One statement per kind, so a long task list costs one indexed count per task.
 std::int64_t unread_count(storage::Database& db, const std::string& kind, const std::string& chat_id,
                           const std::string& user_id) {
-    std::string since = seen_at(db, kind, chat_id, user_id);
-    auto q = db.prepare(
-        "SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND created_at > ?3 AND author_id <> ?4 "
-        "AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity')");
-    if (!q || !q->bind(1, kind).bind(2, chat_id).bind(3, since).bind(4, user_id).step()) return 0;
+    std::string sql =
+        std::string("SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND author_id <> ?3 "
+                    "AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity') AND created_at > COALESCE((") +
+        seen_sql(kind) + "), '')";
+    auto q = db.prepare(sql);
+    if (!q || !q->bind(1, kind).bind(2, chat_id).bind(3, user_id).step()) return 0;
     return q->integer(0);
 }
 

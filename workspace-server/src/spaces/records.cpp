@@ -25,7 +25,7 @@ std::optional<nlohmann::json> space_record(storage::Database& db, const std::str
         {"logo", text_or_null(*q, 4)},
         {"color", text_or_null(*q, 5)},
         {"key", text_or_null(*q, 6)},
-        // The space chat's messages are not kept by this server yet, so nothing is unread.
+        // Placeholders: the chats domain answers both per viewer (field resolvers on Project).
         {"unread", 0},
         {"lastMessage", nullptr},
         {"createdAt", q->text(7)},
