@@ -93,6 +93,8 @@ TEST_F(AccountsServerTest, RefreshRotatesAndReuseEndsTheFamily) {
     EXPECT_NE(browser.cookies["refresh-token"], stolen.cookies["refresh-token"]);
     EXPECT_EQ(gql(&browser, kGetUser).error(), "");
 
+    // Replayed later than another tab renewing at the same moment could explain.
+    sql("UPDATE refresh_tokens SET used_unix = used_unix - 60 WHERE used_unix IS NOT NULL", {});
     auto replay = gql(&stolen, kRefresh);
     EXPECT_EQ(replay.error(), "Invalid refresh token");
     EXPECT_EQ(stolen.cookies.count("user"), 0U) << "the user cookie is expired with the refusal";

@@ -26,7 +26,8 @@ Status add_member(storage::Database& db, const std::string& team_id, const std::
         "ON CONFLICT (team_id, user_id) DO UPDATE SET active = MAX(active, excluded.active)");
     if (!insert) return Error{insert.error()};
     if (auto s = insert->bind(1, team_id).bind(2, user_id).bind(3, std::int64_t{active ? 1 : 0}).run(); !s) return s;
-    return spaces::ensure_personal_space(db, team_id, user_id);
+    // An open invitation owns nothing in the team yet; the personal space comes with accepting.
+    return active ? spaces::ensure_personal_space(db, team_id, user_id) : ok_status();
 }
 
 Status activate_account(storage::Database& db, const std::string& user_id) {

@@ -13,6 +13,7 @@
 namespace qv::accounts {
 
 Result<std::string> create_team(storage::Database& db, const std::string& owner_id, const std::string& name);
+// An inactive membership is an open invitation; adding never demotes an active member.
 Status add_member(storage::Database& db, const std::string& team_id, const std::string& user_id, bool active);
 // Marks the account verified and gives it a current team (a new one when it has none).
 Status activate_account(storage::Database& db, const std::string& user_id);

@@ -14,10 +14,20 @@ namespace qv::accounts {
 namespace {
 constexpr const char* kNow = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
 
-Status add_refresh(storage::Database& db, const std::string& family, const std::string& refresh, std::int64_t expires) {
-    auto insert = db.prepare("INSERT INTO refresh_tokens (token_hash, family_id, expires_at) VALUES (?1, ?2, ?3)");
+// `parent_hash` is the digest of the token this one replaces (empty for a new session).
+Status add_refresh(storage::Database& db, const std::string& family, const std::string& refresh, std::int64_t expires,
+                   const std::string& parent_hash = "") {
+    auto insert = db.prepare("INSERT INTO refresh_tokens (token_hash, family_id, expires_at, parent_hash) VALUES (?1, ?2, ?3, NULLIF(?4, ''))");
     if (!insert) return Error{insert.error()};
-    return insert->bind(1, digest(refresh)).bind(2, family).bind(3, expires).run();
+    return insert->bind(1, digest(refresh)).bind(2, family).bind(3, expires).bind(4, parent_hash).run();
+}
+
+// A spent token presented again is forgiven only while it is the one just replaced: moments
+// after its use, and before anything issued in its place has been used in turn.
+bool previous_within_grace(storage::Database& db, const std::string& hash, std::int64_t used_unix) {
+    if (used_unix <= 0 || unix_now() - used_unix > kRefreshGraceSeconds) return false;
+    auto later = db.prepare("SELECT 1 FROM refresh_tokens WHERE parent_hash = ?1 AND used_at IS NOT NULL");
+    return later && !later->bind(1, hash).step();
 }
 
 Status revoke_family(storage::Database& db, const std::string& family) {
@@ -39,6 +49,9 @@ Accounts::Accounts(AccountsConfig config, storage::Store* store, live::Bus* bus)
             local_providers_.emplace(name, std::make_unique<LocalIdentityProvider>(name, config_.session_key));
         }
     }
+    for (const auto& provider : config_.identity_providers) {
+        providers_.emplace(provider.name, std::make_unique<JwksIdentityProvider>(provider));
+    }
 }
 
 const LocalIdentityProvider* Accounts::local_provider(std::string_view name) const {
@@ -46,7 +59,11 @@ const LocalIdentityProvider* Accounts::local_provider(std::string_view name) con
     return it == local_providers_.end() ? nullptr : it->second.get();
 }
 
-const IdentityProvider* Accounts::identity_provider(std::string_view name) const { return local_provider(name); }
+const IdentityProvider* Accounts::identity_provider(std::string_view name) const {
+    auto real = providers_.find(name);
+    if (real != providers_.end()) return real->second.get();
+    return local_provider(name);
+}
 
 bool Accounts::secure() const { return config_.web_url.starts_with("https://"); }
 
@@ -72,32 +89,38 @@ Result<std::pair<std::string, SessionTokens>> Accounts::renew(const std::string&
     auto status = store_->transaction([&](storage::Database& db) -> Status {
         auto find = db.prepare(
             "SELECT r.family_id, r.expires_at, r.used_at IS NOT NULL, f.revoked_at IS NOT NULL, f.user_id, "
-            "COALESCE(u.team_id, ''), u.deleted_at IS NOT NULL "
+            "COALESCE(u.team_id, ''), u.deleted_at IS NOT NULL, COALESCE(r.used_unix, 0) "
             "FROM refresh_tokens r JOIN session_families f ON f.id = r.family_id JOIN users u ON u.id = f.user_id "
             "WHERE r.token_hash = ?1");
         if (!find) return Error{find.error()};
-        find->bind(1, digest(refresh));
+        const std::string hash = digest(refresh);
+        find->bind(1, hash);
         if (!find->step()) {
             failure = kInvalidRefresh;
             return ok_status();
         }
         std::string family = find->text(0);
-        if (find->integer(2) != 0) {
+        bool ended = find->integer(3) != 0 || find->integer(1) <= unix_now() || find->integer(6) != 0;
+        bool used = find->integer(2) != 0;
+        if (used && !previous_within_grace(db, hash, find->integer(7))) {
             // A used token presented again: someone holds a copy. End the family for everyone.
             failure = kInvalidRefresh;
             return revoke_family(db, family);
         }
-        if (find->integer(3) != 0 || find->integer(1) <= unix_now() || find->integer(6) != 0) {
+        if (ended) {
             failure = kInvalidRefresh;
             return ok_status();
         }
         user_id = find->text(4);
         team_id = find->text(5);
-        auto mark = db.prepare(std::string("UPDATE refresh_tokens SET used_at = ") + kNow + " WHERE token_hash = ?1");
-        if (!mark) return Error{mark.error()};
-        if (auto s = mark->bind(1, digest(refresh)).run(); !s) return s;
+        if (!used) {
+            auto mark = db.prepare(std::string("UPDATE refresh_tokens SET used_at = ") + kNow + ", used_unix = ?2 WHERE token_hash = ?1");
+            if (!mark) return Error{mark.error()};
+            if (auto s = mark->bind(1, hash).bind(2, unix_now()).run(); !s) return s;
+        }
+        // Another tab renewing with the same token at once gets a pair of its own in the family.
         tokens = {access_token(user_id, team_id), random_token()};
-        return add_refresh(db, family, tokens.refresh, unix_now() + config_.refresh_seconds);
+        return add_refresh(db, family, tokens.refresh, unix_now() + config_.refresh_seconds, hash);
     });
     if (!status) return Error{status.error()};
     if (!failure.empty()) return Error{failure};

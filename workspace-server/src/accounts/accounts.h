@@ -6,6 +6,9 @@
 // (random, stored as its SHA-256) belongs to a session family. Each renewal marks the presented
 // refresh token used and issues a new one in the same family; presenting a used one again
 // revokes the whole family, so a stolen and replayed token ends the session for both holders.
+// One exception keeps two tabs that renew at the same moment signed in: the token just replaced,
+// presented again within kRefreshGraceSeconds and before its successor was used, gets a fresh
+// pair in the same family instead.
 //
 // Ownership: made once by the composition root; borrows the store and bus, which outlive it.
 // Threading: immutable after construction; members may be called from any thread.
@@ -16,11 +19,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "accounts/http_exchange.h"
 #include "accounts/identity_provider.h"
+#include "accounts/jwks_identity_provider.h"
 #include "live/bus.h"
 #include "storage/store.h"
 #include "util/result.h"
@@ -35,7 +40,11 @@ struct AccountsConfig {
     std::int64_t refresh_seconds = 30L * 24 * 3600;
     // Google and Apple answered by the offline stand-in (development and tests).
     bool local_identity_providers = false;
+    // Real providers whose ID tokens are checked against their published keys.
+    std::vector<JwksProviderConfig> identity_providers{};
 };
+
+inline constexpr std::int64_t kRefreshGraceSeconds = 5;
 
 struct SessionTokens {
     std::string access;
@@ -50,7 +59,8 @@ public:
     [[nodiscard]] storage::Store& store() const { return *store_; }
     [[nodiscard]] live::Bus& bus() const { return *bus_; }
 
-    // The verifier of "google" or "apple" ID tokens; null when that sign-in is not configured.
+    // The verifier of "google" or "apple" ID tokens: the real provider when its client id is
+    // configured, else the local stand-in when enabled; null when that sign-in is not configured.
     [[nodiscard]] const IdentityProvider* identity_provider(std::string_view name) const;
     // The same provider when it is the local stand-in, which can also issue tokens.
     [[nodiscard]] const LocalIdentityProvider* local_provider(std::string_view name) const;
@@ -82,6 +92,7 @@ private:
     storage::Store* store_;
     live::Bus* bus_;
     std::map<std::string, std::unique_ptr<LocalIdentityProvider>, std::less<>> local_providers_;
+    std::map<std::string, std::unique_ptr<JwksIdentityProvider>, std::less<>> providers_;
 };
 
 }  // namespace qv::accounts

@@ -23,6 +23,15 @@ Status set_current_team(storage::Database& db, const std::string& user_id, const
     return set->bind(1, user_id).bind(2, team_id).run();
 }
 
+// Whether the person may enter the team: an active member, or invited to it, in which case
+// following the team's invitation is their acceptance.
+Result<bool> admitted(storage::Database& db, const std::string& team_id, const std::string& user_id) {
+    if (is_active_member(db, team_id, user_id)) return true;
+    if (!is_pending_member(db, team_id, user_id)) return false;
+    if (auto s = add_member(db, team_id, user_id, true); !s) return Error{s.error()};
+    return true;
+}
+
 }  // namespace
 
 Invitation invitation_from(const nlohmann::json& fields) {
@@ -34,15 +43,20 @@ Result<std::string> honour_invitation(storage::Database& db, const std::string& 
     if (!invitation.invited.empty()) {
         // The inviting user's current team, when this person was invited into it.
         auto inviter = find_user(db, invitation.invited);
-        if (inviter && !inviter->deleted && !inviter->team_id.empty() && is_active_member(db, inviter->team_id, user_id)) {
-            if (auto s = set_current_team(db, user_id, inviter->team_id); !s) return Error{s.error()};
+        if (inviter && !inviter->deleted && !inviter->team_id.empty() && is_active_member(db, inviter->team_id, invitation.invited)) {
+            auto in = admitted(db, inviter->team_id, user_id);
+            if (!in) return Error{in.error()};
+            if (*in) {
+                if (auto s = set_current_team(db, user_id, inviter->team_id); !s) return Error{s.error()};
+            }
         }
     }
     if (invitation.project.empty()) return std::string();
     auto space = spaces::find_space(db, invitation.project);
-    if (!space || space->deleted || space->personal || space->is_template || !is_active_member(db, space->team_id, user_id)) {
-        return std::string();
-    }
+    if (!space || space->deleted || space->personal || space->is_template) return std::string();
+    auto in = admitted(db, space->team_id, user_id);
+    if (!in) return Error{in.error()};
+    if (!*in) return std::string();
     if (auto s = set_current_team(db, user_id, space->team_id); !s) return Error{s.error()};
     if (auto s = spaces::add_space_member(db, space->id, space->team_id, user_id); !s) return Error{s.error()};
     auto accept = db.prepare("UPDATE project_members SET is_auth = 1 WHERE project_id = ?1 AND user_id = ?2");

@@ -4,7 +4,8 @@
 // by loginGoogle / loginApple and the browser's redirect flow, so both grant exactly the same.
 //
 // Invitations grant nothing by themselves: a space is joined, and a team entered, only where
-// the person is already an active member of its team (their address was invited to it).
+// the person is already a member of its team or has an open invitation to it (their address
+// was invited), which following the invitation then accepts.
 // Threading: each call uses the Database it is given, inside the caller's transaction.
 
 #include <string>

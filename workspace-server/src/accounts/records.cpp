@@ -149,6 +149,42 @@ std::vector<std::string> member_ids(storage::Database& db, const std::string& te
     return ids;
 }
 
+bool is_pending_member(storage::Database& db, const std::string& team_id, const std::string& user_id) {
+    auto q = db.prepare(
+        "SELECT 1 FROM team_members m JOIN teams t ON t.id = m.team_id JOIN users u ON u.id = m.user_id "
+        "WHERE m.team_id = ?1 AND m.user_id = ?2 AND m.active = 0 AND t.deleted_at IS NULL AND u.deleted_at IS NULL");
+    return q && q->bind(1, team_id).bind(2, user_id).step();
+}
+
+std::vector<std::string> pending_teams_of(storage::Database& db, const std::string& user_id) {
+    std::vector<std::string> ids;
+    auto q = db.prepare(
+        "SELECT m.team_id FROM team_members m JOIN teams t ON t.id = m.team_id JOIN users u ON u.id = m.user_id "
+        "WHERE m.user_id = ?1 AND m.active = 0 AND t.deleted_at IS NULL AND u.deleted_at IS NULL ORDER BY m.rowid");
+    if (q) {
+        q->bind(1, user_id);
+        while (q->step()) ids.push_back(q->text(0));
+    }
+    return ids;
+}
+
+nlohmann::json outsider_view(const nlohmann::json& team, storage::Database& db, const std::string& viewer_id) {
+    nlohmann::json view{{"__typename", "Team"},     {"id", team.value("id", "")},
+                        {"name", team.value("name", nlohmann::json())}, {"logo", team.value("logo", nlohmann::json())},
+                        {"url", team.value("url", "app")},             {"storage", 0.0},
+                        {"ambientAnswers", false},  {"reportsAi", false},
+                        {"meetingAssistant", false}, {"brainMention", false},
+                        {"onboarding", nullptr},    {"author", nullptr},
+                        {"createdAt", team.value("createdAt", nlohmann::json())},
+                        {"deletedAt", team.value("deletedAt", nlohmann::json())},
+                        {"users", nlohmann::json::array()}, {"invited", nlohmann::json::array()}};
+    std::string id = view["id"].get<std::string>();
+    if (is_pending_member(db, id, viewer_id)) {
+        if (auto me = user_record(db, viewer_id, id)) view["invited"].push_back(std::move(*me));
+    }
+    return view;
+}
+
 nlohmann::json cookie_user(const UserRow& user) {
     return {{"id", user.id}, {"email", user.email}, {"teamId", user.team_id}};
 }

@@ -35,6 +35,14 @@ std::string team_author(storage::Database& db, const std::string& team_id);
 std::vector<std::string> teams_of(storage::Database& db, const std::string& user_id);  // active memberships
 std::vector<std::string> member_ids(storage::Database& db, const std::string& team_id);  // every membership
 
+// A pending membership is an invitation the user has neither accepted nor declined: it grants
+// nothing until accepted.
+bool is_pending_member(storage::Database& db, const std::string& team_id, const std::string& user_id);
+std::vector<std::string> pending_teams_of(storage::Database& db, const std::string& user_id);
+// What someone who is not an active member may see of a team: enough to recognise it (name,
+// logo), their own entry among `invited` while their invitation is open, and no members.
+nlohmann::json outsider_view(const nlohmann::json& team, storage::Database& db, const std::string& viewer_id);
+
 // The `user` cookie's content.
 nlohmann::json cookie_user(const UserRow& user);
 

@@ -127,11 +127,18 @@ FieldValue set_user_basic(const ResolveParams& p) {
         }
         // An account created in advance (an invitation) gets its password here too; the mailed
         // code then proves that the person owns the address before any session starts.
+        // The invitation the person signed up from waits for the mailed code: it is honoured
+        // only once the address is proven, and only where that address was invited.
+        auto invitation = invitation_from(p.args);
+        nlohmann::json carried{{"project", invitation.project}, {"invited", invitation.invited}};
+        bool carries = !invitation.project.empty() || !invitation.invited.empty();
         auto update = db.prepare(std::string("UPDATE users SET firstname = ?2, lastname = ?3, password_hash = ?4, "
-                                             "profile_img = COALESCE(?5, profile_img), updated_at = ") + kNow + " WHERE id = ?1");
+                                             "profile_img = COALESCE(?5, profile_img), signup_invitation = ?6, updated_at = ") +
+                                 kNow + " WHERE id = ?1");
         if (!update) return internal_error();
         update->bind(1, id).bind(2, arg_text(p, "firstname")).bind(3, arg_text(p, "lastname")).bind(4, *hash);
         if (has_arg(p, "profileImg")) update->bind(5, arg_text(p, "profileImg")); else update->bind_null(5);
+        if (carries) update->bind(6, carried.dump()); else update->bind_null(6);
         if (!update->run()) return internal_error();
         auto user = find_user(db, id);
         if (!user || !send_verification(p, db, *user)) return internal_error();
@@ -174,9 +181,22 @@ FieldValue edi_user_basic(const ResolveParams& p) {
     });
 }
 
+// Honours, once, the invitation kept from the sign-up; returns the space joined (or empty).
+Result<std::string> honour_signup_invitation(storage::Database& db, const std::string& user_id) {
+    auto read = db.prepare("SELECT signup_invitation FROM users WHERE id = ?1 AND signup_invitation IS NOT NULL");
+    if (!read) return Error{read.error()};
+    if (!read->bind(1, user_id).step()) return std::string();
+    auto kept = nlohmann::json::parse(read->text(0), nullptr, false);
+    auto clear = db.prepare("UPDATE users SET signup_invitation = NULL WHERE id = ?1");
+    if (!clear) return Error{clear.error()};
+    if (auto s = clear->bind(1, user_id).run(); !s) return Error{s.error()};
+    return honour_invitation(db, user_id, invitation_from(kept));
+}
+
 FieldValue verify_account(const ResolveParams& p, const char* purpose, const char* argument, const char* refusal) {
     std::string email = normalize_email(arg_text(p, "email"));
     std::string token = arg_text(p, argument);
+    std::string joined;
     FieldValue answer;
     // Not in_transaction: a refused code still counts its attempt, so the count must commit.
     auto status = service(p).store().transaction([&](storage::Database& db) -> Status {
@@ -190,11 +210,16 @@ FieldValue verify_account(const ResolveParams& p, const char* purpose, const cha
         } else if (!activate_account(db, user->id)) {
             return Error{"cannot activate"};
         } else {
+            auto space = honour_signup_invitation(db, user->id);
+            if (!space) return Error{space.error()};
+            joined = *space;
             answer = signed_in(p, db, user->id, true);
         }
         return ok_status();
     });
-    return status ? answer : internal_error();
+    if (!status) return internal_error();
+    if (answer.error_value() == nullptr) announce_join(p, joined);
+    return answer;
 }
 
 FieldValue resend_email(const ResolveParams& p) {

@@ -2,6 +2,9 @@
 // removing members, and the team's live updates. Every change is checked against the store's
 // memberships: members change a team's name and logo; its author alone removes members and
 // changes its address and assistant switches. `role` is free text and grants nothing.
+// Adding an existing account opens an invitation (an inactive membership) that its owner accepts
+// (updateTeam with type "accept") or declines (leaveTeam, or updateTeam with type "decline");
+// until then the team shows them nothing but its name and logo.
 #include "accounts/account_input.h"
 #include "accounts/account_writes.h"
 #include "accounts/cookies.h"
@@ -68,9 +71,13 @@ FieldValue get_teams(const ResolveParams& p) {
     if (!p.viewer()) return no_session(p);
     auto db = service(p).store().connection();
     if (!db) return internal_error();
+    const std::string& me = p.viewer()->user_id;
     std::vector<FieldValue> teams;
-    for (const auto& id : teams_of(**db, p.viewer()->user_id)) {
+    for (const auto& id : teams_of(**db, me)) {
         if (auto record = team_record(**db, id)) teams.push_back(FieldValue::own(std::move(*record)));
+    }
+    for (const auto& id : pending_teams_of(**db, me)) {
+        if (auto record = team_record(**db, id)) teams.push_back(FieldValue::own(outsider_view(*record, **db, me)));
     }
     return FieldValue::list(std::move(teams));
 }
@@ -106,12 +113,36 @@ FieldValue set_team(const ResolveParams& p) {
     return team_answer(**db, team);
 }
 
+// Accepting makes the invitation an active membership and the team current (the page then
+// loads in it); declining removes it. Only the invited person answers, only their own.
+FieldValue answer_invitation(const ResolveParams& p, storage::Database& db, const std::string& team, bool accept) {
+    const std::string& me = p.viewer()->user_id;
+    if (has_arg(p, "user") && arg_text(p, "user") != me) return not_allowed();
+    bool pending = is_pending_member(db, team, me);
+    // Accepting twice (a second click, a second tab) lands in the team like the first time.
+    if (!pending && !(accept && is_active_member(db, team, me))) return not_allowed();
+    auto status = service(p).store().transaction([&](storage::Database& tx) -> Status {
+        if (!accept) return remove_member(tx, team, me);
+        if (auto s = add_member(tx, team, me, true); !s) return s;
+        return switch_team(tx, me, team);
+    });
+    if (!status) return internal_error();
+    if (accept) reissue_cookies(p, db, me);
+    publish_user(service(p).bus(), db, me);
+    publish_team(service(p).bus(), db, team, me);
+    auto record = team_record(db, team);
+    if (!record) return internal_error();
+    return FieldValue::own(accept ? std::move(*record) : outsider_view(*record, db, me));
+}
+
 FieldValue update_team(const ResolveParams& p) {
     if (!p.viewer()) return no_session(p);
     auto db = service(p).store().connection();
     if (!db) return internal_error();
     const std::string& me = p.viewer()->user_id;
     std::string team = arg_text(p, "team");
+    std::string type = arg_text(p, "type");
+    if (type == "accept" || type == "decline") return answer_invitation(p, **db, team, type == "accept");
     if (!is_active_member(**db, team, me)) return not_allowed();
     bool author = team_author(**db, team) == me;
     bool author_only = has_arg(p, "kick") || has_arg(p, "url");
@@ -172,6 +203,8 @@ FieldValue leave_team(const ResolveParams& p) {
     if (!db) return internal_error();
     const std::string& me = p.viewer()->user_id;
     std::string team = arg_text(p, "team");
+    // Leaving a team one was only invited to declines the invitation.
+    if (is_pending_member(**db, team, me)) return answer_invitation(p, **db, team, false);
     if (!is_active_member(**db, team, me)) return not_allowed();
     if (teams_of(**db, me).size() <= 1) return FieldValue::error("You cannot leave your last team");
     auto status = service(p).store().transaction([&](storage::Database& tx) { return remove_member(tx, team, me); });
@@ -201,7 +234,7 @@ FieldValue add_user_team(const ResolveParams& p) {
                 return Error{failure};
             }
             added = id;
-            return add_member(tx, team, id, true);
+            return add_member(tx, team, id, false);
         }
         std::string email = normalize_email(has_arg(p, "email") ? arg_text(p, "email") : arg_text(p, "text"));
         if (!valid_email(email)) {
@@ -210,9 +243,12 @@ FieldValue add_user_team(const ResolveParams& p) {
         }
         auto existing = find_user_by_email(tx, email);
         std::string link;
+        bool active = true;
         if (existing) {
+            // Someone with an account of their own decides whether to join.
             added = existing->id;
             link = service(p).config().web_url;
+            active = !existing->verified;
         } else {
             added = app::new_server_id();
             auto insert = tx.prepare(std::string("INSERT INTO users (id, email, created_at) VALUES (?1, ?2, ") + kNow + ")");
@@ -225,12 +261,13 @@ FieldValue add_user_team(const ResolveParams& p) {
             while (!base.empty() && base.back() == '/') base.pop_back();
             link = base + "/signup/user/u/" + token;
         }
-        if (auto s = add_member(tx, team, added, true); !s) return s;
+        if (auto s = add_member(tx, team, added, active); !s) return s;
         auto team_row = team_record(tx, team);
         std::string team_name = team_row ? (*team_row)["name"].get<std::string>() : std::string("a team");
+        std::string how = active ? "Join here:\n" : "Sign in to accept or decline the invitation:\n";
         return send_mail(tx, service(p).config().data_dir,
                          {email, "You are invited to " + team_name + " on Quorvane",
-                          "You were invited to join the team " + team_name + " on Quorvane.\n\nJoin here:\n" + link + "\n"});
+                          "You were invited to join the team " + team_name + " on Quorvane.\n\n" + how + link + "\n"});
     });
     if (!status) return failure.empty() ? internal_error() : FieldValue::error(failure);
     publish_user(service(p).bus(), **db, added);
@@ -284,10 +321,15 @@ FieldValue sub_team(const ResolveParams& p) {
     if (!p.viewer() || arg_text(p, "user") != p.viewer()->user_id) return FieldValue::skip();
     auto audience = p.parent.find("_audience");
     if (audience == p.parent.end() || !audience->is_array()) return FieldValue::skip();
-    for (const auto& id : *audience) {
-        if (id == p.viewer()->user_id) return FieldValue::borrow(p.parent);
-    }
-    return FieldValue::skip();
+    const std::string& me = p.viewer()->user_id;
+    bool addressed = false;
+    for (const auto& id : *audience) addressed = addressed || id == me;
+    if (!addressed) return FieldValue::skip();
+    auto db = service(p).store().connection();
+    if (!db) return FieldValue::skip();
+    // Invited and former members learn only that the team is there (or is gone for them).
+    if (is_active_member(**db, p.parent.value("id", ""), me)) return FieldValue::borrow(p.parent);
+    return FieldValue::own(outsider_view(p.parent, **db, me));
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     accounts::AccountsConfig accounts_config{session_key, settings.public_web_url, settings.data_dir};
     accounts_config.access_seconds = settings.access_token_seconds;
     accounts_config.local_identity_providers = settings.oauth_local_provider;
+    if (auto ids = accounts::client_ids_from(settings.google_client_id); !ids.empty()) {
+        accounts_config.identity_providers.push_back(accounts::google_provider_config(std::move(ids), settings.google_jwks_url));
+    }
+    if (auto ids = accounts::client_ids_from(settings.apple_client_id); !ids.empty()) {
+        accounts_config.identity_providers.push_back(accounts::apple_provider_config(std::move(ids), settings.apple_jwks_url));
+    }
     workspace.accounts = std::make_shared<accounts::Accounts>(std::move(accounts_config), workspace.store.get(), workspace.bus.get());
     services.put(workspace.accounts.get());
     workspace.rest.push_back(

@@ -54,6 +54,10 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("workspace-domain", po::value(&s.workspace_domain)->default_value(s.workspace_domain), "domain whose sub-domains are the teams' own hosts")
         ("oauth-local-provider", po::bool_switch(&s.oauth_local_provider), "sign in with Google or Apple through a local stand-in page (offline development and tests)")
         ("access-token-seconds", po::value(&s.access_token_seconds)->default_value(s.access_token_seconds), "lifetime of a session's access token in seconds (short values test its renewal)")
+        ("google-client-id", po::value(&s.google_client_id), "client ids of this server at Google, comma-separated; Google ID tokens must name one as audience")
+        ("google-jwks-url", po::value(&s.google_jwks_url), "where Google's signing keys are read (default https://www.googleapis.com/oauth2/v3/certs)")
+        ("apple-client-id", po::value(&s.apple_client_id), "client ids (service or bundle ids) of this server at Apple, comma-separated")
+        ("apple-jwks-url", po::value(&s.apple_jwks_url), "where Apple's signing keys are read (default https://appleid.apple.com/auth/keys)")
         ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");
 
     po::variables_map vm;

@@ -39,6 +39,12 @@ struct Settings {
     bool oauth_local_provider = false;
     // Lifetime of a session's access token; the refresh token renews it.
     std::int64_t access_token_seconds = 15 * 60;
+    // Sign-in with Google and Apple ID tokens: this server's client ids (comma-separated; empty
+    // turns the provider off) and where the provider publishes its keys (empty: its own address).
+    std::string google_client_id;
+    std::string google_jwks_url;
+    std::string apple_client_id;
+    std::string apple_jwks_url;
     log::Level log_level = log::Level::info;
 };
 

@@ -292,6 +292,14 @@ constexpr std::array kMigrations{
             used_at TEXT
         );
     )sql"},
+    // Accounts: the invitation a sign-up carried, honoured once the address is proven; and the
+    // refresh token each token replaced, with when it was replaced, so that the previous token
+    // presented again moments later (another tab renewing at once) is told apart from a replay.
+    Migration{8, R"sql(
+        ALTER TABLE users ADD COLUMN signup_invitation TEXT;
+        ALTER TABLE refresh_tokens ADD COLUMN parent_hash TEXT;
+        ALTER TABLE refresh_tokens ADD COLUMN used_unix INTEGER;
+    )sql"},
     // Tasks: replay digests for client ids, the one next occurrence of a repeating task,
     // attached files and linked resources.
     Migration{5, R"sql(

@@ -222,6 +222,43 @@ TEST_F(ProviderSignInTest, PasswordLoginJoinsAnInvitedSpaceOfItsTeam) {
     EXPECT_EQ(team_of(signed_in), team_of(inviting.ann));
 }
 
+TEST_F(ProviderSignInTest, SignUpFromAnInvitationJoinsOnceTheInvitedAddressIsProven) {
+    auto inviting = ann_invites("bob@example.com");
+    const std::string ann_id = id_of(inviting.ann);
+    auto sign_up_from_invitation = [&](const std::string& email) {
+        auto answer = gql(nullptr, "mutation S($e:String,$p:ID,$i:ID){setUserBasic(firstname:\"N\",lastname:\"N\",email:$e,"
+                                   "password:\"correct horse\",project:$p,invited:$i){user{id}}}",
+                          {{"e", email}, {"p", inviting.space}, {"i", ann_id}});
+        EXPECT_EQ(answer.error(), "") << email;
+    };
+    auto verify = [&](const std::string& email) {
+        Browser b;
+        auto answer = gql(&b, "query V($e:String!,$c:String!){verifyAccountCode(email:$e,code:$c){token}}",
+                          {{"e", email}, {"c", find(last_mail(email), "code is ")}});
+        EXPECT_EQ(answer.error(), "") << email;
+        return b;
+    };
+    // Bob, invited to Ann's team, registers from the space's invitation page instead of the link.
+    sign_up_from_invitation("bob@example.com");
+    auto bob_id = value("SELECT id FROM users WHERE email = ?1", "bob@example.com");
+    EXPECT_EQ(space_member(inviting.space, bob_id), -1) << "nothing before the address is proven";
+    Browser bob = verify("bob@example.com");
+    EXPECT_EQ(team_of(bob), team_of(inviting.ann));
+    EXPECT_EQ(space_member(inviting.space, bob_id), 1);
+    // Anyone else with the same page gets an account of their own, and nothing of Ann's.
+    sign_up_from_invitation("eve@example.com");
+    Browser eve = verify("eve@example.com");
+    EXPECT_NE(team_of(eve), team_of(inviting.ann));
+    EXPECT_EQ(space_member(inviting.space, id_of(eve)), -1);
+    // Signing in from the invitation of a team that invited an existing account accepts it.
+    Browser dan = person("dan@example.com");
+    ASSERT_EQ(gql(&inviting.ann, "mutation M($e:String){addUserTeam(email:$e){id}}", {{"e", "dan@example.com"}}).error(), "");
+    auto joined = google(&dan, google_token("dan@example.com"), {{"p", inviting.space}, {"i", ann_id}});
+    ASSERT_EQ(joined.error(), "");
+    EXPECT_EQ(team_of(dan), team_of(inviting.ann));
+    EXPECT_EQ(space_member(inviting.space, id_of(dan)), 1);
+}
+
 TEST_F(ProviderSignInTest, AProvenAddressTakesTheAccountFromWhoeverRegisteredIt) {
     // Mallory registers Vic's address with her own password and never verifies it.
     ASSERT_EQ(sign_up("vic@example.com", "mallory-secret").error(), "");
