@@ -21,7 +21,7 @@ const out = mkdtempSync(path.join(tmpdir(), 'qv-ops-'));
 // The query modules import gql from the client library and selections from their sibling;
 // their transpiled copies live outside the tree, so both are handed over explicitly.
 globalThis.__qvGql = gql;
-for (const name of ['selections', 'tasks', 'spaces']) {
+for (const name of ['selections', 'tasks', 'spaces', 'messages']) {
   const source = readFileSync(path.join(queries, `${name}.ts`), 'utf8')
     .replace(/import \{ gql \} from '@apollo\/client';/, 'const gql = globalThis.__qvGql;')
     .replace(/from '\.\/selections'/g, "from './selections.mjs'");
@@ -32,11 +32,13 @@ for (const name of ['selections', 'tasks', 'spaces']) {
 }
 const tasks = await import(pathToFileURL(path.join(out, 'tasks.mjs')).href);
 const spaces = await import(pathToFileURL(path.join(out, 'spaces.mjs')).href);
+const messages = await import(pathToFileURL(path.join(out, 'messages.mjs')).href);
 
 const wire = (doc) => print(addTypenameToDocument(doc));
 const operations = {
   GetTasksNew: wire(tasks.GET_TASKS),
   GetProjects: wire(spaces.GET_PROJECTS),
+  SetMessage: wire(messages.SET_MESSAGE),
   SetTask: wire(tasks.SET_TASK),
   EdiTask: wire(tasks.EDI_TASK),
   SubTask: wire(tasks.SUB_TASK),

@@ -1,8 +1,9 @@
-// Reference run for the workspace benchmark: the same three operations, the same schema file
+// Reference run for the workspace benchmark: the same operations, the same schema file
 // and the same seeded SQLite file, served by graphql-js with resolvers doing the SQL the C++
 // resolvers do (sql.js, the SQLite engine compiled to WebAssembly, with the file in memory).
-// Prepared statements are kept and reused here, which the C++ side does not do: the reference
-// is given every advantage we could think of, so the ratio is not flattered.
+// Prepared statements are kept and reused, and a page of tasks is read with one statement per
+// table, as the C++ side does: the SQL is the same on both sides, so the ratio measures the
+// GraphQL engines and the SQLite builds rather than two ways of querying.
 //
 //   node workspace-server/bench/graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds=3]
 // Prints one JSON line per operation and mode: {"name", "iterations", "us_per_op"}.
@@ -80,34 +81,55 @@ const TASK_COLUMNS =
   't.length_minutes, t.length_hours, t.length_days, t.length_weeks, t.position_section, t.position_duedate, ' +
   't.position_asignee, t.user_position, t.parent_id, pt.name, t.recurrent_frequency, t.recurrent_amount, ' +
   't.completed_at, t.is_template, t.created_at, t.updated_at, t.deleted_at ' +
-  'FROM tasks t LEFT JOIN states s ON s.id = t.state_id LEFT JOIN tasks pt ON pt.id = t.parent_id WHERE t.id = ?';
-const refs = (sql, id) => rows(sql, [id]).map((r) => ({ id: r[0] }));
+  'FROM tasks t LEFT JOIN states s ON s.id = t.state_id LEFT JOIN tasks pt ON pt.id = t.parent_id ' +
+  'WHERE t.id IN (SELECT value FROM json_each(?))';
+const IN_PAGE = 'IN (SELECT value FROM json_each(?))';
 
-function taskRecord(id) {
-  const q = one(TASK_COLUMNS, [id]);
-  if (!q) return null;
-  const entries = rows('SELECT id FROM time_entries WHERE task_id = ? ORDER BY start_time, id', [id]).map((e) => {
-    const r = one('SELECT id, duration, start_time, description, user_id, created_at FROM time_entries WHERE id = ?', [e[0]]);
-    return { id: r[0], duration: r[1], startTime: r[2], description: r[3], user: { id: r[4] }, createdAt: r[5] };
-  });
-  return {
-    id: q[0], project: { id: q[1] }, idCode: q[2], name: q[3], letter: [...q[3]].slice(0, 2).join(''),
-    description: q[4], yjsState: q[5], preview: q[6], color: q[7], logo: q[8], cover: q[9],
-    stateProject: q[10] === null ? null : { id: q[10], value: q[11], icon: q[12], position: q[13] },
-    sprint: q[14] === null ? null : { id: q[14] }, author: q[15] === null ? null : { id: q[15] },
-    priority: q[16], deadline: q[17],
-    positionSection: q[22], positionDuedate: q[23], positionAsignee: q[24], userPosition: q[25],
-    parentTask: q[26] === null ? null : { id: q[26], name: q[27] },
-    recurrentFrequency: q[28], recurrentAmount: q[29], completedAt: q[30], isTemplate: q[31] !== 0,
-    createdAt: q[32], updatedAt: q[33], deletedAt: q[34], unread: 0, lastMessage: null, updated: null,
-    users: refs('SELECT user_id FROM task_assignees WHERE task_id = ? ORDER BY user_id', id),
-    followers: refs('SELECT user_id FROM task_followers WHERE task_id = ? ORDER BY user_id', id),
-    tags: refs('SELECT tag_id FROM task_tags WHERE task_id = ? ORDER BY tag_id', id),
-    files: refs('SELECT file_id FROM task_files WHERE task_id = ? ORDER BY position', id),
-    trackingTimes: entries,
-    totalTrackedTime: entries.reduce((sum, e) => sum + e.duration, 0),
-  };
+// task_id → rows of one relation table, for a whole page.
+function byTask(sql, list, shape) {
+  const out = new Map();
+  for (const r of rows(sql, [list])) {
+    if (!out.has(r[0])) out.set(r[0], []);
+    out.get(r[0]).push(shape(r));
+  }
+  return out;
 }
+
+function taskRecords(ids) {
+  if (ids.length === 0) return [];
+  const list = JSON.stringify(ids);
+  const found = new Map(rows(TASK_COLUMNS, [list]).map((q) => [q[0], q]));
+  const ref = (r) => ({ id: r[1] });
+  const users = byTask(`SELECT task_id, user_id FROM task_assignees WHERE task_id ${IN_PAGE} ORDER BY task_id, user_id`, list, ref);
+  const followers = byTask(`SELECT task_id, user_id FROM task_followers WHERE task_id ${IN_PAGE} ORDER BY task_id, user_id`, list, ref);
+  const tags = byTask(`SELECT task_id, tag_id FROM task_tags WHERE task_id ${IN_PAGE} ORDER BY task_id, tag_id`, list, ref);
+  const files = byTask(`SELECT task_id, file_id FROM task_files WHERE task_id ${IN_PAGE} ORDER BY task_id, position`, list, ref);
+  const entries = byTask(
+    `SELECT task_id, id, duration, start_time, description, user_id, created_at FROM time_entries WHERE task_id ${IN_PAGE} ` +
+      'ORDER BY task_id, start_time, id',
+    list,
+    (r) => ({ id: r[1], duration: r[2], startTime: r[3], description: r[4], user: { id: r[5] }, createdAt: r[6] }),
+  );
+  return ids.filter((id) => found.has(id)).map((id) => {
+    const q = found.get(id);
+    const times = entries.get(id) ?? [];
+    return {
+      id: q[0], project: { id: q[1] }, idCode: q[2], name: q[3], letter: [...q[3]].slice(0, 2).join(''),
+      description: q[4], yjsState: q[5], preview: q[6], color: q[7], logo: q[8], cover: q[9],
+      stateProject: q[10] === null ? null : { id: q[10], value: q[11], icon: q[12], position: q[13] },
+      sprint: q[14] === null ? null : { id: q[14] }, author: q[15] === null ? null : { id: q[15] },
+      priority: q[16], deadline: q[17],
+      positionSection: q[22], positionDuedate: q[23], positionAsignee: q[24], userPosition: q[25],
+      parentTask: q[26] === null ? null : { id: q[26], name: q[27] },
+      recurrentFrequency: q[28], recurrentAmount: q[29], completedAt: q[30], isTemplate: q[31] !== 0,
+      createdAt: q[32], updatedAt: q[33], deletedAt: q[34], unread: 0, lastMessage: null, updated: null,
+      users: users.get(id) ?? [], followers: followers.get(id) ?? [], tags: tags.get(id) ?? [], files: files.get(id) ?? [],
+      trackingTimes: times,
+      totalTrackedTime: times.reduce((sum, e) => sum + e.duration, 0),
+    };
+  });
+}
+const taskRecord = (id) => taskRecords([id])[0] ?? null;
 
 function spaceRecord(id, viewer) {
   const q = one('SELECT id, name, description, is_personal, logo, color, key, created_at, deleted_at, type, team_id FROM projects WHERE id = ?', [id]);
@@ -138,9 +160,9 @@ function getTasksNew(args, ctx) {
     sql += ' AND t.state_id = ?';
     params.push(args.stateProject);
   }
-  sql += ' ORDER BY COALESCE(t.position_section, 1) ASC, COALESCE(t.position_section, 1) ASC, t.id ASC LIMIT CAST(? AS INTEGER) OFFSET CAST(? AS INTEGER)';
+  sql += ' ORDER BY COALESCE(t.position_section, 1) ASC, t.id ASC LIMIT CAST(? AS INTEGER) OFFSET CAST(? AS INTEGER)';
   params.push(String(Math.min(args.first ?? 50, 1000)), String(args.skip ?? 0));
-  return rows(sql, params).map((r) => taskRecord(r[0]));
+  return taskRecords(rows(sql, params).map((r) => r[0]));
 }
 
 function getProjects(_args, ctx) {
@@ -196,7 +218,67 @@ function setTask(args, ctx) {
   return taskRecord(id);
 }
 
-const rootValue = { getTasksNew, getProjects, setTask };
+// A message in a space's chat, as the chats resolvers write and read it.
+function messageRecord(id) {
+  const q = one(
+    'SELECT id, team_id, chat_kind, chat_id, author_id, type, body, entities, file_id, parent_id, created_at, deleted_at ' +
+      'FROM messages WHERE id = ?',
+    [id],
+  );
+  if (!q) return null;
+  const [, team, kind, chat] = q;
+  let entities = [];
+  try {
+    const parsed = JSON.parse(q[7]);
+    if (Array.isArray(parsed)) entities = parsed;
+  } catch {
+    entities = [];
+  }
+  const task = kind === 'task' ? one('SELECT id, name, logo, color FROM tasks WHERE id = ?', [chat]) : null;
+  const parent = q[9] === null ? null : one('SELECT id, body, author_id FROM messages WHERE id = ?', [q[9]]);
+  return {
+    id: q[0], body: q[6], type: q[5], author: { id: q[4] }, file: q[8] === null ? null : { id: q[8] },
+    privat: kind === 'privat' ? { id: chat } : null, project: kind === 'project' ? { id: chat } : null,
+    task: task ? { id: task[0], name: task[1], logo: task[2], color: task[3] } : null, meetingroom: null, entities,
+    reactions: rows('SELECT id, emoji, user_id, created_at FROM reactions WHERE message_id = ? ORDER BY created_at, rowid', [id])
+      .map((r) => ({ id: r[0], emoji: r[1], user: { id: r[2] }, message: { id }, createdAt: r[3], deletedAt: null })),
+    parent: parent ? { id: parent[0], body: parent[1], author: { id: parent[2] } } : null, parentId: q[9],
+    replies: rows('SELECT id, created_at FROM messages WHERE parent_id = ? AND deleted_at IS NULL ORDER BY created_at, rowid', [id])
+      .map((r) => ({ id: r[0], createdAt: r[1] })),
+    createdAt: q[10], deletedAt: q[11], team,
+  };
+}
+
+function setMessage(args, ctx) {
+  const me = ctx.viewer.userId;
+  const id = args.id ?? randomBytes(12).toString('hex');
+  if (!/^[A-Za-z0-9_-]{1,64}$/.test(id)) throw new Error('Invalid message id');
+  const body = args.body ?? '';
+  if (/^[ \n\r\t]*$/.test(body)) throw new Error('A message needs some text');
+  const type = !args.type || args.type === 'text' ? 'text' : args.type;
+  if (!['text', 'file', 'recording'].includes(type)) throw new Error('Unknown message type');
+  if (!args.project) throw new Error('Name exactly one chat');
+  const digest = createHash('sha256').update(`${me}\n${JSON.stringify(args)}`).digest('hex');
+  db.run('BEGIN IMMEDIATE');
+  try {
+    const space = spaceForViewer(args.project, me);
+    if (!space) throw new Error('Chat not found');
+    if (one('SELECT id, author_id, create_digest FROM messages WHERE id = ?', [id])) throw new Error('A message with this id already exists');
+    run('INSERT INTO messages (id, team_id, chat_kind, chat_id, author_id, type, body, entities, file_id, parent_id, create_digest, created_at) ' +
+      "VALUES (?, ?, 'project', ?, ?, ?, ?, ?, NULL, NULL, ?, ?)",
+    [id, space[1], args.project, me, type, body, JSON.stringify(args.entities ?? []), digest, new Date().toISOString()]);
+    db.run('COMMIT');
+  } catch (error) {
+    db.run('ROLLBACK');
+    throw error;
+  }
+  // The C++ side publishes the record with its audience (no subscribers here).
+  messageRecord(id);
+  rows('SELECT user_id FROM project_members WHERE project_id = ? ORDER BY user_id', [args.project]);
+  return messageRecord(id);
+}
+
+const rootValue = { getTasksNew, getProjects, setMessage, setTask };
 
 // --- the run ---------------------------------------------------------------------------------
 const ids = {
@@ -212,6 +294,9 @@ let counter = 0;
 function variablesFor(name) {
   counter += 1;
   if (name === 'GetTasksNew') return { project: ids.spaceId, first: 50, skip: 0 };
+  if (name === 'SetMessage') {
+    return { id: `cjsm${counter.toString(16)}${randomBytes(2).toString('hex')}`, body: `Benchmark message ${counter}`, project: ids.spaceId, type: 'text' };
+  }
   if (name === 'SetTask') {
     return {
       id: `cjs${counter.toString(16)}${randomBytes(2).toString('hex')}`, name: `Benchmark task ${counter}`, project: ids.spaceId,
@@ -249,6 +334,6 @@ async function measure(name, mode) {
   process.stdout.write(`${JSON.stringify({ name: `${name}/${mode}`, iterations, us_per_op: Number(usPerOp.toFixed(2)) })}\n`);
 }
 
-for (const name of ['GetTasksNew', 'GetProjects', 'SetTask']) {
+for (const name of ['GetTasksNew', 'GetProjects', 'SetMessage', 'SetTask']) {
   for (const mode of ['uncached', 'cached']) await measure(name, mode);
 }

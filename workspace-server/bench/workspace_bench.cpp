@@ -1,4 +1,4 @@
-// Per-request cost of three operations as the web client sends them, through the real
+// Per-request cost of the operations as the web client sends them, through the real
 // workspace (compiled-in schema, resolvers, SQLite store, live-update bus) over the seeded
 // database of 10,000 tasks: request body parsing, GraphQL parse + validate, execution with its
 // SQL, and serialization. No sockets: the HTTP side is measured with wrk.
@@ -75,6 +75,12 @@ qv::Status set_up(Fixture& f) {
 json variables_for(const std::string& operation, std::int64_t n) {
     const auto& w = fixture->ids;
     if (operation == "GetTasksNew") return {{"project", w.space_id}, {"first", 50}, {"skip", 0}};
+    if (operation == "SetMessage") {
+        // What the space chat's composer sends: a client-chosen id and the text.
+        std::ostringstream id;
+        id << "cmsg" << std::hex << n << qv::app::random_hex(4);
+        return {{"id", id.str()}, {"body", "Benchmark message " + std::to_string(n)}, {"project", w.space_id}, {"type", "text"}};
+    }
     if (operation == "SetTask") {
         // What the board's quick-add sends: a client-chosen id, the column's state, the creator assigned.
         std::ostringstream id;
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     fixture = &f;
-    for (const char* operation : {"GetTasksNew", "GetProjects", "SetTask"}) {
+    for (const char* operation : {"GetTasksNew", "GetProjects", "SetMessage", "SetTask"}) {
         for (bool cached : {false, true}) {
             std::string name = std::string(operation) + (cached ? "/cached" : "/uncached");
             benchmark::RegisterBenchmark(name.c_str(), [operation, cached](benchmark::State& s) { run(s, operation, cached); })

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/demo_workspace.h"
 #include "app/secrets.h"
 #include "storage/database.h"
 #include "storage/store.h"
+#include "tasks/task_query.h"
 
 #include <thread>
 
@@ -64,6 +66,50 @@ TEST(Statements, ValuesAreBoundNeverSpliced) {
     EXPECT_EQ(read->text(0), hostile);
     auto users = (*db)->prepare("SELECT COUNT(*) FROM users");
     EXPECT_TRUE(users && users->step());
+    fs::remove_all(dir);
+}
+
+// Statements are kept per connection and handed out again: one given back mid-way must hold no
+// read transaction and carry none of its old values, and two users of the same SQL at once
+// must not share one statement.
+TEST(Statements, KeptStatementsComeBackResetUnboundAndUnshared) {
+    auto dir = fresh_dir("qv-stmt-cache");
+    auto db = qv::storage::Database::open(dir / "w.sqlite3");
+    ASSERT_TRUE(db);
+    ASSERT_TRUE((*db)->exec_script("CREATE TABLE n (x INTEGER); INSERT INTO n VALUES (1), (2), (3);"));
+    const std::string sql = "SELECT x FROM n WHERE x >= ?1 ORDER BY x";
+    sqlite3* raw = (*db)->handle();
+    auto open_statements = [&] {
+        int count = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(raw, nullptr); s != nullptr; s = sqlite3_next_stmt(raw, s)) {
+            EXPECT_EQ(sqlite3_stmt_busy(s), 0) << "a kept statement still holds its read";
+            ++count;
+        }
+        return count;
+    };
+    {
+        auto q = (*db)->prepare(sql);
+        ASSERT_TRUE(q);
+        ASSERT_TRUE(q->bind(1, std::int64_t{2}).step());  // left after the first row
+    }
+    EXPECT_EQ(open_statements(), 1) << "the statement is kept for the next use";
+    {
+        auto q = (*db)->prepare(sql);
+        ASSERT_TRUE(q);
+        EXPECT_FALSE(q->step()) << "?1 is NULL again, so no row matches";
+    }
+    {
+        auto a = (*db)->prepare(sql);
+        ASSERT_TRUE(a && a->bind(1, std::int64_t{1}).step());
+        auto b = (*db)->prepare(sql);
+        ASSERT_TRUE(b && b->bind(1, std::int64_t{3}).step());
+        EXPECT_EQ(b->integer(0), 3);
+        EXPECT_EQ(a->integer(0), 1);
+        ASSERT_TRUE(a->step());
+        EXPECT_EQ(a->integer(0), 2) << "the first user's rows go on where they were";
+    }
+    EXPECT_EQ(open_statements(), 1);
+    db->reset();
     fs::remove_all(dir);
 }
 
@@ -143,5 +189,77 @@ TEST(Store, EachThreadHasItsOwnConnectionAndTransactionsRollBack) {
     auto count = (*mine)->prepare("SELECT COUNT(*) FROM teams");
     ASSERT_TRUE(count && count->step());
     EXPECT_EQ(count->integer(0), 0) << "nothing of a failed transaction stays";
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// The SQL, with its values, of every statement the connection starts while alive.
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::record, this); }
+    ~StatementLog() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+    std::vector<std::string> sql;
+
+private:
+    static int record(unsigned, void* self, void* stmt, void*) {
+        char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (text != nullptr) static_cast<StatementLog*>(self)->sql.emplace_back(text);
+        sqlite3_free(text);
+        return 0;
+    }
+    sqlite3* db_;
+};
+
+std::vector<std::string> query_plan(qv::storage::Database& db, const std::string& sql) {
+    std::vector<std::string> steps;
+    auto plan = db.prepare("EXPLAIN QUERY PLAN " + sql);
+    EXPECT_TRUE(plan) << plan.error();
+    if (!plan) return steps;
+    while (plan->step()) steps.push_back(plan->text(3));
+    return steps;
+}
+
+}  // namespace
+
+// A board column or a list's first page must come off an index in list order: sorting the
+// whole space for 50 rows made every first page cost as much as reading all of them.
+TEST(TaskPages, FirstPagesInListOrderAreReadOffAnIndex) {
+    auto dir = fresh_dir("qv-task-plan");
+    auto store = qv::storage::Store::open(dir / "w.sqlite3");
+    ASSERT_TRUE(store) << store.error();
+    auto db = (*store)->connection();
+    ASSERT_TRUE(db);
+    struct Case {
+        const char* name;
+        std::optional<std::string> state;
+        std::optional<std::string> sort;
+        std::optional<std::string> direction;
+    };
+    const Case cases[] = {
+        {"a list: the whole space", std::nullopt, std::nullopt, std::nullopt},
+        {"a board column: one state", std::string("s1"), std::nullopt, std::nullopt},
+        {"the default sort named", std::string("s1"), std::string("default"), std::string("asc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qv::tasks::TaskFilter filter;
+        filter.projects = {"p1"};
+        filter.state = c.state;
+        filter.sort = c.sort;
+        filter.sort_direction = c.direction;
+        filter.first = 50;
+        StatementLog log((*db)->handle());
+        ASSERT_TRUE(qv::tasks::find_tasks(**db, filter));
+        ASSERT_EQ(log.sql.size(), 1u);
+        auto plan = query_plan(**db, log.sql.front());
+        ASSERT_FALSE(plan.empty());
+        for (const auto& step : plan) {
+            EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << step;
+            EXPECT_NE(step.rfind("SCAN", 0), 0u) << step;
+        }
+    }
     fs::remove_all(dir);
 }

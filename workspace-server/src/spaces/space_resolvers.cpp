@@ -191,10 +191,11 @@ FieldValue del_project(const ResolveParams& p) {
         auto left = tx.prepare("SELECT 1 FROM project_members WHERE project_id = ?1");
         if (!left) return Error{left.error()};
         if (left->bind(1, id).step()) return ok_status();
+        // The last member to leave is the only one who may bring the space back.
         auto remove = tx.prepare(std::string("UPDATE projects SET deleted_at = ") + kNow + ", updated_at = " + kNow +
-                                 " WHERE id = ?1");
+                                 ", deleted_by = ?2 WHERE id = ?1");
         if (!remove) return Error{remove.error()};
-        return remove->bind(1, id).run();
+        return remove->bind(1, id).bind(2, me).run();
     });
     if (!status) return internal_error();
     publish_space(bus(p), db, id, {me});

@@ -2,12 +2,18 @@
 
 namespace qv::storage {
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), error_(std::move(other.error_)) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), owner_(other.owner_), error_(std::move(other.error_)) {
     other.stmt_ = nullptr;
 }
 
 Statement::~Statement() {
-    if (stmt_ != nullptr) {
+    if (stmt_ == nullptr) {
+        return;
+    }
+    if (owner_ != nullptr) {
+        owner_->give_back(stmt_);
+    } else {
         sqlite3_finalize(stmt_);
     }
 }
@@ -84,18 +90,39 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
 }
 
 Database::~Database() {
+    for (auto& [sql, stmt] : cache_) {
+        sqlite3_finalize(stmt);
+    }
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
     }
 }
 
 Result<Statement> Database::prepare(std::string_view sql) {
+    if (auto cached = cache_.find(std::string(sql)); cached != cache_.end()) {
+        sqlite3_stmt* stmt = cached->second;
+        cache_.erase(cached);
+        return Statement(db_, stmt, this);
+    }
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         return Error{std::string("cannot prepare statement: ") + sqlite3_errmsg(db_)};
     }
-    return Statement(db_, stmt);
+    return Statement(db_, stmt, this);
+}
+
+void Database::give_back(sqlite3_stmt* stmt) {
+    // A statement left mid-way would keep its read transaction open: reset before keeping it.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (cache_.size() >= kMaxCachedStatements) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (!cache_.try_emplace(sqlite3_sql(stmt), stmt).second) {
+        sqlite3_finalize(stmt);
+    }
 }
 
 Status Database::exec_script(const char* sql) {

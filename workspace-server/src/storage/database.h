@@ -1,8 +1,11 @@
 #pragma once
 // A SQLite connection in WAL mode, with prepared statements as the only way to pass values.
 //
-// Ownership: Database owns its connection; Statement borrows it and must not outlive it.
+// Ownership: Database owns its connection and a cache of prepared statements keyed by their SQL
+// text; a Statement borrows the connection (and, when it came from the cache, goes back to it
+// reset and with its bindings cleared) and must not outlive its Database.
 // Threading: one Database per thread (SQLite "multi-thread" mode); do not share a connection.
+// The statement cache belongs to the connection and is not locked, for the same reason.
 
 #include <sqlite3.h>
 
@@ -12,14 +15,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "util/result.h"
 
 namespace qv::storage {
 
+class Database;
+
 class Statement {
 public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    // `owner`, when given, takes the statement back into its cache instead of finalizing it.
+    Statement(sqlite3* db, sqlite3_stmt* stmt, Database* owner = nullptr) : db_(db), stmt_(stmt), owner_(owner) {}
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
     Statement(const Statement&) = delete;
@@ -45,6 +52,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_;
+    Database* owner_;
     std::string error_;
 };
 
@@ -56,13 +64,24 @@ public:
     Database& operator=(const Database&) = delete;
     ~Database();
 
+    // A statement for `sql`, from the cache when one is free. While a Statement is in use its
+    // SQL may be prepared again (nested reads of the same query get their own statement).
     Result<Statement> prepare(std::string_view sql);
     // For constant SQL written in this code base only (schema, pragmas); never for input.
     Status exec_script(const char* sql);
     [[nodiscard]] sqlite3* handle() const { return db_; }
 
 private:
+    friend class Statement;
+    // Takes back a statement whose Statement ended; finalizes it when the cache is full or
+    // already holds one for the same SQL.
+    void give_back(sqlite3_stmt* stmt);
+
     sqlite3* db_;
+    // Queries built for a variable number of values have many texts; past this bound the
+    // statements are finalized as before rather than kept.
+    static constexpr std::size_t kMaxCachedStatements = 256;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 // Applies the numbered migrations that the database has not seen yet, each in one transaction.

@@ -300,6 +300,14 @@ constexpr std::array kMigrations{
         ALTER TABLE refresh_tokens ADD COLUMN parent_hash TEXT;
         ALTER TABLE refresh_tokens ADD COLUMN used_unix INTEGER;
     )sql"},
+    // Task pages in their list order: a space's tasks and a column's tasks by position, so a
+    // first page reads its rows off the index instead of sorting the whole space. A space
+    // deleted when its last member left keeps who that was: nobody else may restore it.
+    Migration{11, R"sql(
+        CREATE INDEX tasks_space_order ON tasks(project_id, COALESCE(position_section, 1), id) WHERE deleted_at IS NULL;
+        CREATE INDEX tasks_column_order ON tasks(project_id, state_id, COALESCE(position_section, 1), id) WHERE deleted_at IS NULL;
+        ALTER TABLE projects ADD COLUMN deleted_by TEXT;
+    )sql"},
     // Tasks: replay digests for client ids, the one next occurrence of a repeating task,
     // attached files and linked resources.
     Migration{5, R"sql(

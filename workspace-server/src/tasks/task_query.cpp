@@ -77,7 +77,15 @@ Result<std::string> order_by(const TaskFilter& f) {
     } else {
         return refusal("Unknown sort");
     }
-    if (f.duedate && *f.duedate == "recently" && (!f.sort || sort == "default")) key = "t.updated_at DESC";
+    bool by_position = sort == "default" || sort.empty();
+    if (f.duedate && *f.duedate == "recently" && (!f.sort || sort == "default")) {
+        key = "t.updated_at DESC";
+        by_position = false;
+    }
+    // Ordered by the position alone, a second position term would add nothing to the order but
+    // keeps SQLite from reading the page off the (space, position, id) indexes: it would sort
+    // the whole space for every first page.
+    if (by_position) return key + ", t.id ASC";
     return key + ", " + position + " ASC, t.id ASC";
 }
 

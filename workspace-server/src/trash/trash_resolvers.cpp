@@ -93,7 +93,8 @@ FieldValue restore_deleted_item(const ResolveParams& p) {
     const DeletedKind* kind = find_kind(accounts::arg_text(p, "type"));
     std::vector<std::string> restored;
     auto item = change_item(p, [&](storage::Database& tx, const DeletedKind& k) -> Status {
-        auto ids = k.restore(tx, accounts::arg_text(p, "id"));
+        const std::string id = accounts::arg_text(p, "id");
+        auto ids = k.restore_by != nullptr ? k.restore_by(tx, id, p.viewer()->user_id) : k.restore(tx, id);
         if (!ids) return Error{ids.error()};
         restored = std::move(*ids);
         return ok_status();
