@@ -125,6 +125,8 @@ std::string StorageSigner::download_address(std::string_view path, std::int64_t 
     return base_ + "/" + std::string(path) + "?expires=" + expires + "&sig=" + accounts::sign(key_, download_message(path, expires));
 }
 
+std::string StorageSigner::public_address(std::string_view path) const { return base_ + "/" + std::string(path); }
+
 std::string StorageSigner::path_of(std::string_view address) const {
     if (address.size() <= base_.size() + 1 || address.substr(0, base_.size()) != base_ || address[base_.size()] != '/') return {};
     auto path = address.substr(base_.size() + 1);
@@ -142,13 +144,60 @@ bool StorageSigner::download_allowed(std::string_view path, std::string_view exp
     return unexpired(expires, now_s) && accounts::signature_matches(key_, download_message(path, expires), signature);
 }
 
+bool is_public_path(std::string_view path) {
+    return path.size() > kPublicSegment.size() && path.substr(0, kPublicSegment.size()) == kPublicSegment &&
+           path[kPublicSegment.size()] == '/';
+}
+
+std::filesystem::path objects_folder(const Settings& settings) { return settings.data_dir / "objects"; }
+
+Status write_object(const std::filesystem::path& objects, std::string_view path, std::string_view type, std::string_view bytes) {
+    if (!valid_object_path(path)) return Error{"invalid path"};
+    std::error_code ec;
+    std::filesystem::create_directories(objects, ec);
+    const auto name = accounts::digest(path);
+    // Claiming the type file exclusively makes every object written once, even when two
+    // writes of one path race.
+    std::FILE* claim = std::fopen((objects / (name + ".type")).c_str(), "wx");
+    if (claim == nullptr) return Error{"exists"};
+    std::fputs(std::string(type).c_str(), claim);
+    std::fclose(claim);
+    const auto temp = objects / (name + ".part-" + random_hex(6));
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            std::filesystem::remove(objects / (name + ".type"), ec);
+            return Error{"the object could not be stored"};
+        }
+    }
+    std::filesystem::rename(temp, objects / name, ec);
+    if (ec) return Error{"the object could not be stored"};
+    return ok_status();
+}
+
+Result<StoredObject> read_object(const std::filesystem::path& objects, std::string_view path) {
+    if (!valid_object_path(path)) return Error{"invalid path"};
+    const auto name = accounts::digest(path);
+    std::ifstream data(objects / name, std::ios::binary);
+    std::ifstream type_file(objects / (name + ".type"));
+    if (!data || !type_file) return Error{"not found"};
+    StoredObject object;
+    std::getline(type_file, object.type);
+    std::ostringstream bytes;
+    bytes << data.rdbuf();
+    object.bytes = bytes.str();
+    return object;
+}
+
 Result<StorageSigner> storage_signer(const Settings& settings) {
     auto secrets = load_or_create_secrets(settings.data_dir);
     if (!secrets) return Error{secrets.error()};
     return StorageSigner(secrets->storage_signing_key, settings.public_storage_url);
 }
 
-StorageRoutes::StorageRoutes(const Settings& settings) : objects_(settings.data_dir / "objects") {
+StorageRoutes::StorageRoutes(const Settings& settings) : objects_(objects_folder(settings)) {
     auto signer = storage_signer(settings);
     if (!signer) {
         log::error("storage.signer_failed", {{"error", signer.error()}});
@@ -202,44 +251,24 @@ http::Response StorageRoutes::put_object(http::Request& request, const std::stri
     if (request.body().size() > kMaxObjectBytes) {
         return http::make_error(request, http::bhttp::status::payload_too_large, "the object is too large");
     }
-    const auto name = accounts::digest(path);
-    const auto data_file = objects_ / name;
-    // Claiming the type file exclusively makes every object written once, even when two
-    // uploads of one path race.
-    std::FILE* claim = std::fopen((objects_ / (name + ".type")).c_str(), "wx");
-    if (claim == nullptr) return http::make_error(request, http::bhttp::status::conflict, "the object exists");
-    std::fputs(type.c_str(), claim);
-    std::fclose(claim);
-    const auto temp = objects_ / (name + ".part-" + random_hex(6));
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out.write(request.body().data(), static_cast<std::streamsize>(request.body().size()));
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            std::filesystem::remove(objects_ / (name + ".type"), ec);
-            return http::make_error(request, http::bhttp::status::internal_server_error, "the object could not be stored");
-        }
+    if (is_public_path(path)) return http::make_error(request, http::bhttp::status::forbidden, "the upload address is not valid");
+    auto stored = write_object(objects_, path, type, request.body());
+    if (!stored) {
+        if (stored.error() == "exists") return http::make_error(request, http::bhttp::status::conflict, "the object exists");
+        return http::make_error(request, http::bhttp::status::internal_server_error, "the object could not be stored");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, data_file, ec);
-    if (ec) return http::make_error(request, http::bhttp::status::internal_server_error, "the object could not be stored");
     return http::make_response(request, http::bhttp::status::ok, "application/json", R"({"stored":true})");
 }
 
 http::Response StorageRoutes::get_object(http::Request& request, const std::string& path, std::string_view query) {
-    if (!signer_->download_allowed(path, query_value(query, "expires"), query_value(query, "sig"), now_seconds())) {
+    if (!is_public_path(path) &&
+        !signer_->download_allowed(path, query_value(query, "expires"), query_value(query, "sig"), now_seconds())) {
         return http::make_error(request, http::bhttp::status::forbidden, "the download address is not valid");
     }
-    const auto name = accounts::digest(path);
-    std::ifstream data(objects_ / name, std::ios::binary);
-    std::ifstream type_file(objects_ / (name + ".type"));
-    if (!data || !type_file) return http::make_error(request, http::bhttp::status::not_found, "not found");
-    std::string type;
-    std::getline(type_file, type);
-    std::ostringstream bytes;
-    bytes << data.rdbuf();
-    auto response = http::make_response(request, http::bhttp::status::ok, type, bytes.str());
+    auto object = read_object(objects_, path);
+    if (!object) return http::make_error(request, http::bhttp::status::not_found, "not found");
+    const std::string type = object->type;
+    auto response = http::make_response(request, http::bhttp::status::ok, type, std::move(object->bytes));
     response.set("X-Content-Type-Options", "nosniff");
     response.set("Content-Security-Policy", "sandbox; default-src 'none'");
     response.set("Cache-Control", "private, max-age=3600");

@@ -28,6 +28,9 @@ inline constexpr std::int64_t kUploadAddressSeconds = 10 * 60;
 inline constexpr std::int64_t kDownloadAddressSeconds = 60 * 60;
 inline constexpr std::size_t kMaxObjectBytes = 8 * 1024 * 1024;
 inline constexpr std::string_view kThumbnailSuffix = "_preview";
+// Objects under this first segment are public copies written by the server itself (covers):
+// anyone may read them without a signature. Upload addresses are never signed for them.
+inline constexpr std::string_view kPublicSegment = "public";
 
 // 1 to 8 segments of [A-Za-z0-9._-], none "." or "..", at most 512 characters.
 bool valid_object_path(std::string_view path);
@@ -43,6 +46,8 @@ public:
                                              std::int64_t now_s) const;
     // Address to GET `path`, valid kDownloadAddressSeconds.
     [[nodiscard]] std::string download_address(std::string_view path, std::int64_t now_s) const;
+    // Address of a public object: readable by anyone, with no expiry.
+    [[nodiscard]] std::string public_address(std::string_view path) const;
     // The object path of an address under this storage's base, or empty when it is not one.
     [[nodiscard]] std::string path_of(std::string_view address) const;
 
@@ -55,6 +60,22 @@ private:
     std::string key_;
     std::string base_;
 };
+
+// Whether `path` names a public object (first segment kPublicSegment).
+bool is_public_path(std::string_view path);
+
+// The folder of stored objects of this data folder.
+std::filesystem::path objects_folder(const Settings& settings);
+
+struct StoredObject {
+    std::string type;
+    std::string bytes;
+};
+// Stores an object once (a second write of the same path is refused with "exists"), under the
+// digest of its path; `path` must be a valid object path. Safe from several threads.
+Status write_object(const std::filesystem::path& objects, std::string_view path, std::string_view type, std::string_view bytes);
+// The stored object, or an error when there is none.
+Result<StoredObject> read_object(const std::filesystem::path& objects, std::string_view path);
 
 // The signer of this data folder (its storage signing key) for the configured public address.
 Result<StorageSigner> storage_signer(const Settings& settings);

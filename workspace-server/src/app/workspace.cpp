@@ -6,6 +6,7 @@
 #include "chats/chats.h"
 #include "collab/mount.h"
 #include "docs/docs.h"
+#include "files/files.h"
 #include "graphql/schema.h"
 #include "spaces/spaces.h"
 #include "tasks/tasks.h"
@@ -24,7 +25,7 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     for (auto registered : {accounts::register_session_resolvers(resolvers), accounts::register_user_resolvers(resolvers),
                             accounts::register_team_resolvers(resolvers), spaces::register_space_resolvers(resolvers),
                             tasks::register_task_resolvers(resolvers), docs::register_doc_resolvers(resolvers, settings),
-                            trash::register_trash_resolvers(resolvers), chats::register_chat_resolvers(resolvers)}) {
+                            trash::register_trash_resolvers(resolvers), files::register_file_resolvers(resolvers, settings), chats::register_chat_resolvers(resolvers)}) {
         if (!registered) {
             return Error{"account resolvers: " + registered.error()};
         }

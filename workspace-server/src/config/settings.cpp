@@ -58,6 +58,7 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("google-jwks-url", po::value(&s.google_jwks_url), "where Google's signing keys are read (default https://www.googleapis.com/oauth2/v3/certs)")
         ("apple-client-id", po::value(&s.apple_client_id), "client ids (service or bundle ids) of this server at Apple, comma-separated")
         ("apple-jwks-url", po::value(&s.apple_jwks_url), "where Apple's signing keys are read (default https://appleid.apple.com/auth/keys)")
+        ("picture-suggestions", po::value(&s.picture_suggestions)->default_value(s.picture_suggestions), "cover suggestions: team (the team's earlier covers) or none")
         ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");
 
     po::variables_map vm;
@@ -83,6 +84,9 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
     }
     if (s.access_token_seconds < 1 || s.access_token_seconds > 24 * 3600) {
         return Error{"invalid setting: access-token-seconds must be between 1 and 86400"};
+    }
+    if (s.picture_suggestions != "team" && s.picture_suggestions != "none") {
+        return Error{"invalid setting: picture-suggestions must be team or none"};
     }
     s.data_dir = data_dir;
     s.web_root = web_root;

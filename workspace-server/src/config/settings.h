@@ -45,6 +45,8 @@ struct Settings {
     std::string google_jwks_url;
     std::string apple_client_id;
     std::string apple_jwks_url;
+    // Where cover suggestions come from: "team" (the team's earlier covers) or "none".
+    std::string picture_suggestions = "team";
     log::Level log_level = log::Level::info;
 };
 

@@ -394,6 +394,62 @@ constexpr std::array kMigrations{
             PRIMARY KEY (chat_kind, chat_id, user_id)
         );
     )sql"},
+    // Files and folders of spaces, tasks and conversations, and the public copies made of
+    // pictures (covers), which anyone may read.
+    Migration{9, R"sql(
+        CREATE TABLE folders (
+            id TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            project_id TEXT NOT NULL REFERENCES projects(id),
+            parent_id TEXT REFERENCES folders(id),
+            task_id TEXT,
+            type TEXT NOT NULL DEFAULT 'files',
+            name TEXT NOT NULL,
+            level INTEGER NOT NULL DEFAULT 0,
+            author_id TEXT REFERENCES users(id),
+            created_at TEXT NOT NULL,
+            updated_at TEXT NOT NULL,
+            deleted_at TEXT
+        );
+        CREATE INDEX folders_project ON folders(project_id, parent_id) WHERE deleted_at IS NULL;
+        CREATE TABLE files (
+            id TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            project_id TEXT REFERENCES projects(id),
+            folder_id TEXT,
+            task_id TEXT,
+            privat_id TEXT,
+            meetingroom_id TEXT,
+            author_id TEXT REFERENCES users(id),
+            name TEXT NOT NULL,
+            type TEXT NOT NULL,
+            size REAL NOT NULL,
+            code TEXT NOT NULL,
+            location TEXT NOT NULL,
+            base64 TEXT,
+            duration INTEGER,
+            category TEXT NOT NULL,
+            shared INTEGER NOT NULL DEFAULT 0,
+            report TEXT,
+            transcription TEXT,
+            created_at TEXT NOT NULL,
+            updated_at TEXT NOT NULL,
+            deleted_at TEXT
+        );
+        CREATE INDEX files_project ON files(project_id, folder_id, created_at) WHERE deleted_at IS NULL;
+        CREATE INDEX files_task ON files(task_id, created_at) WHERE deleted_at IS NULL;
+        CREATE INDEX files_folder ON files(folder_id, created_at) WHERE deleted_at IS NULL;
+        CREATE TABLE public_files (
+            path TEXT PRIMARY KEY,
+            team_id TEXT NOT NULL REFERENCES teams(id),
+            author_id TEXT REFERENCES users(id),
+            name TEXT NOT NULL,
+            type TEXT NOT NULL,
+            size INTEGER NOT NULL,
+            created_at TEXT NOT NULL
+        );
+        CREATE INDEX public_files_team ON public_files(team_id, created_at);
+    )sql"},
 };
 
 }  // namespace

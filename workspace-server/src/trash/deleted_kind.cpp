@@ -7,8 +7,8 @@
 namespace qv::trash {
 
 const std::vector<const DeletedKind*>& all_kinds() {
-    static const std::vector<const DeletedKind*> kinds{&task_kind(), &list_kind(), &doc_kind(), &space_kind(),
-                                                       &template_kind()};
+    static const std::vector<const DeletedKind*> kinds{&task_kind(),  &list_kind(),     &doc_kind(),  &space_kind(),
+                                                       &template_kind(), &file_kind(), &folder_kind()};
     return kinds;
 }
 
