@@ -5,6 +5,25 @@ import type { BrowserContext } from '@playwright/test';
 
 export const BUILT_API = 'http://localhost:4000';
 const BUILT_WS = 'ws://localhost:4000';
+/**
+ * The storage address the client is built with. The run's workspace server names this address
+ * in what it signs (so the addresses the editor stores are the ones it signs again), and the
+ * page's requests to it are carried over to the run's storage listener.
+ */
+export const BUILT_STORAGE = 'http://127.0.0.1:4002';
+
+/** Carries the page's storage requests (uploads and reads) to the run's storage listener. */
+export async function reachRealStorage(context: BrowserContext, storageUrl = process.env.QV_STORAGE_URL!): Promise<void> {
+  await context.route(`${BUILT_STORAGE}/**`, async (route) => {
+    const response = await route.fetch({ url: route.request().url().replace(BUILT_STORAGE, storageUrl) });
+    await route.fulfill({ response });
+  });
+}
+
+/** A storage address as the server signs it, made reachable from the test process. */
+export function realStorageAddress(address: string, storageUrl = process.env.QV_STORAGE_URL!): string {
+  return address.replace(BUILT_STORAGE, storageUrl);
+}
 
 export async function reachRealApi(
   context: BrowserContext,
@@ -15,6 +34,7 @@ export async function reachRealApi(
     const response = await route.fetch({ url });
     await route.fulfill({ response });
   });
+  await reachRealStorage(context);
   if (!sockets) return;
   // Socket addresses cannot be rerouted; the page's socket constructor is pointed at the real one.
   await context.addInitScript(

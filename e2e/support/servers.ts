@@ -5,6 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { BUILT_STORAGE } from './real-api';
 
 export const repoRoot = path.resolve(import.meta.dirname, '..', '..');
 
@@ -72,6 +73,8 @@ export async function startServers(options: ServerOptions = {}): Promise<Running
   const webUrl = `http://localhost:${web}`;
   const apiUrl = `http://localhost:${api}`;
   const collabUrl = `ws://localhost:${collab}`;
+  // Storage listens on a free port; the server signs addresses under the client's built storage
+  // address, which the pages reach through `reachRealStorage`.
   const storageUrl = `http://127.0.0.1:${storage}`;
   const serverBinary =
     process.env.QV_SERVER_BINARY ?? path.join(repoRoot, 'build', 'workspace-server', 'quorvane-workspace-server');
@@ -81,7 +84,7 @@ export async function startServers(options: ServerOptions = {}): Promise<Running
     [
       '--web-port', String(web), '--api-port', String(api), '--storage-port', String(storage),
       '--public-web-url', webUrl, '--public-api-url', apiUrl, '--public-collab-url', collabUrl,
-      '--public-storage-url', storageUrl, '--data-dir', dataDir,
+      '--public-storage-url', BUILT_STORAGE, '--data-dir', dataDir,
       '--web-root', process.env.QV_WEB_ROOT ?? path.join(repoRoot, 'web-client', 'dist'), '--log-level', 'warn', '--oauth-local-provider',
       ...(options.serverArgs ?? []),
     ],

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { createSpace } from '../support/dashboard';
-import { BUILT_API } from '../support/real-api';
+import { BUILT_API, reachRealStorage } from '../support/real-api';
 import { PASSWORD as password, registerThroughPages } from '../support/sign-up';
 
 const webUrl = () => process.env.QV_WEB_URL!;
@@ -74,6 +74,7 @@ async function reachRealServers(context: BrowserContext, link = new CollabLink()
     const response = await route.fetch({ url: route.request().url().replace(BUILT_API, apiUrl()) });
     await route.fulfill({ response });
   });
+  await reachRealStorage(context);
   await link.attach(context);
   return link;
 }
@@ -314,4 +315,43 @@ test("a new task's drafted description becomes the task's room content when the 
   await expect(editorOf(ann.page)).toContainText('Steps drafted before saving.', { timeout: 20_000 });
   expect(errors).toEqual([]);
   await ann.context.close();
+});
+
+test('a picture dropped into a document is stored under the document and shown from signed storage', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const ann = await signUp(browser, 'Ann Lee');
+  const hex = () => [...crypto.getRandomValues(new Uint8Array(12))].map((b) => b.toString(16).padStart(2, '0')).join('');
+  const spaceId = hex();
+  sql(`INSERT INTO projects (id, team_id, name, created_at, updated_at) VALUES ('${spaceId}', '${ann.teamId}', 'Pictures', 'now', 'now');
+       INSERT INTO project_members (project_id, user_id, is_auth, joined_at) VALUES ('${spaceId}', '${ann.id}', 1, 'now');`);
+  const docId = `c${hex().slice(0, 24)}`;
+  await gql(ann.context, 'mutation($id: ID, $p: ID) { setWorkspace(id: $id, title: "Album", project: $p) { id } }', { id: docId, p: spaceId });
+  const errors: string[] = [];
+  ann.page.on('pageerror', (e) => errors.push(e.message));
+  await ann.page.goto(`${webUrl()}/doceditor/${docId}`);
+  await expect(editorOf(ann.page)).toBeVisible({ timeout: 20_000 });
+  await typeAtEnd(ann.page, 'Our picture:');
+
+  // A real 1×1 PNG with no type, as a photo whose name lost its extension arrives.
+  const png = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
+  await editorOf(ann.page).evaluate((el, data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], 'dot', { type: '' }));
+    const box = el.getBoundingClientRect();
+    const init = { dataTransfer: transfer, bubbles: true, cancelable: true, clientX: box.left + 20, clientY: box.top + 10 };
+    el.dispatchEvent(new DragEvent('dragenter', init));
+    el.dispatchEvent(new DragEvent('dragover', init));
+    el.dispatchEvent(new DragEvent('drop', init));
+  }, png);
+
+  const picture = ann.page.getByTestId('collab-editor').locator('img').first();
+  await expect(picture).toHaveAttribute('src', new RegExp(`/${ann.teamId}/docs/${spaceId}/${docId}/[0-9a-f-]{36}\\?expires=`), { timeout: 20_000 });
+  // The signed address loads the stored bytes: the picture decodes at its real size.
+  await expect.poll(() => picture.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth), { timeout: 20_000 }).toBe(1);
+  // The object was stored under the type its bytes name.
+  const src = (await picture.getAttribute('src'))!;
+  const stored = await fetch(src.replace('http://127.0.0.1:4002', process.env.QV_STORAGE_URL!));
+  expect(stored.headers.get('content-type')).toBe('image/png');
+  expect(errors).toEqual([]);
 });
