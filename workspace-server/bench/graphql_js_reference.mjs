@@ -6,7 +6,7 @@
 // GraphQL engines and the SQLite builds rather than two ways of querying.
 //
 //   node workspace-server/bench/graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds=3]
-// Prints one JSON line per operation and mode: {"name", "iterations", "us_per_op"}.
+// Prints one JSON line per operation and mode: {"name", "iterations", "us_per_op", "cpu_us_per_op"}.
 /* global process, performance -- Node scripts; the shared lint setup gives .mjs files no Node globals */
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -325,13 +325,20 @@ async function measure(name, mode) {
   while (performance.now() < warmUntil) await once();
   let iterations = 0;
   const start = performance.now();
+  const cpuStart = process.cpuUsage();
   const end = start + seconds * 1000;
   while (performance.now() < end) {
     await once();
     iterations += 1;
   }
   const usPerOp = ((performance.now() - start) * 1000) / iterations;
-  process.stdout.write(`${JSON.stringify({ name: `${name}/${mode}`, iterations, us_per_op: Number(usPerOp.toFixed(2)) })}\n`);
+  // Processor time of the whole process (its collector threads included), comparable with the
+  // C++ side's CPU time on a shared machine where wall time depends on the neighbours.
+  const cpu = process.cpuUsage(cpuStart);
+  const cpuUsPerOp = (cpu.user + cpu.system) / iterations;
+  process.stdout.write(`${JSON.stringify({
+    name: `${name}/${mode}`, iterations, us_per_op: Number(usPerOp.toFixed(2)), cpu_us_per_op: Number(cpuUsPerOp.toFixed(2)),
+  })}\n`);
 }
 
 for (const name of ['GetTasksNew', 'GetProjects', 'SetMessage', 'SetTask']) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the workspace server benchmarks and prints the figures recorded in docs/benchmarks.md:
-#   1. parse + validate + execute of GetTasksNew, GetProjects and SetTask (Google Benchmark),
+#   1. parse + validate + execute of GetTasksNew, GetProjects, SetMessage and SetTask (Google Benchmark),
 #      then the graphql-js reference on the same file in the same run, with the ratio;
 #   2. HTTP throughput and latency with wrk at 1 and 64 connections (GetTasksNew, signed in);
 #   3. fan-out of one task change to 1,000 subscribers.
@@ -45,12 +45,13 @@ if [ "$only" = all ] || [ "$only" = cpu ]; then
     const fs = require("fs");
     const cpp = JSON.parse(fs.readFileSync(process.argv[1], "utf8")).benchmarks;
     const js = fs.readFileSync(process.argv[2], "utf8").trim().split("\n").map(JSON.parse);
-    console.log("| Operation | C++ (µs/op) | graphql-js (µs/op) | ratio |");
-    console.log("|---|---|---|---|");
+    // The ratio is taken on processor time: on a shared machine wall time follows the neighbours.
+    console.log("| Operation | C++ CPU (µs/op) | graphql-js CPU (µs/op) | ratio | C++ wall | graphql-js wall |");
+    console.log("|---|---|---|---|---|---|");
     for (const b of cpp) {
       const ref = js.find((j) => j.name === b.name);
-      const us = b.real_time;
-      console.log(`| ${b.name} | ${us.toFixed(1)} | ${ref.us_per_op.toFixed(1)} | ${(ref.us_per_op / us).toFixed(1)}x |`);
+      const cpu = b.cpu_time;
+      console.log(`| ${b.name} | ${cpu.toFixed(1)} | ${ref.cpu_us_per_op.toFixed(1)} | ${(ref.cpu_us_per_op / cpu).toFixed(1)}x | ${b.real_time.toFixed(1)} | ${ref.us_per_op.toFixed(1)} |`);
     }' "$out/cpp.json" "$out/js.jsonl"
 fi
 
