@@ -49,6 +49,9 @@ const DeletedKind& list_kind();
 const DeletedKind& doc_kind();
 const DeletedKind& space_kind();
 const DeletedKind& template_kind();
+// Defined by the files domain.
+const DeletedKind& file_kind();
+const DeletedKind& folder_kind();
 
 // A DeletedItem record; `expiresAt` is `deletedAt` + 30 days.
 nlohmann::json deleted_item(const std::string& id, const char* type, const std::string& name,
