@@ -97,7 +97,15 @@ void publish_user(live::Bus& bus, storage::Database& db, const std::string& user
     std::vector<std::string> teams;
     while (q->step()) teams.push_back(q->text(0));
     for (const auto& team : teams) {
-        if (auto record = user_record(db, user_id, team)) bus.publish("subUser", *record);
+        auto record = user_record(db, user_id, team);
+        if (!record) continue;
+        // Who may receive it is settled here: deliveries run on the bus's thread, without the store.
+        nlohmann::json audience = nlohmann::json::array();
+        for (const auto& id : member_ids(db, team)) {
+            if (is_active_member(db, team, id)) audience.push_back(id);
+        }
+        (*record)["_audience"] = std::move(audience);
+        bus.publish("subUser", *record);
     }
 }
 
@@ -106,7 +114,18 @@ void publish_team(live::Bus& bus, storage::Database& db, const std::string& team
     if (!record) return;
     nlohmann::json audience = member_ids(db, team_id);
     if (!also_user.empty()) audience.push_back(also_user);
+    // What each addressee may see is settled here: deliveries run on the bus's thread, without
+    // the store. Active members get the record; invitees their own entry of an outsider's view.
+    nlohmann::json active = nlohmann::json::array();
+    nlohmann::json pending = nlohmann::json::object();
+    for (const auto& id : audience) {
+        std::string user = id.get<std::string>();
+        if (is_active_member(db, team_id, user)) active.push_back(user);
+        else if (is_pending_member(db, team_id, user)) pending[user] = outsider_view(*record, db, user);
+    }
     (*record)["_audience"] = std::move(audience);
+    (*record)["_active"] = std::move(active);
+    (*record)["_pending"] = std::move(pending);
     bus.publish("subTeam", *record);
 }
 

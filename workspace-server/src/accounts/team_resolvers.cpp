@@ -325,11 +325,19 @@ FieldValue sub_team(const ResolveParams& p) {
     bool addressed = false;
     for (const auto& id : *audience) addressed = addressed || id == me;
     if (!addressed) return FieldValue::skip();
-    auto db = service(p).store().connection();
-    if (!db) return FieldValue::skip();
-    // Invited and former members learn only that the team is there (or is gone for them).
-    if (is_active_member(**db, p.parent.value("id", ""), me)) return FieldValue::borrow(p.parent);
-    return FieldValue::own(outsider_view(p.parent, **db, me));
+    auto active = p.parent.find("_active");
+    if (active != p.parent.end() && active->is_array()) {
+        for (const auto& id : *active) {
+            if (id == me) return FieldValue::borrow(p.parent);
+        }
+    }
+    // Invited members see their invitation; former members only that the team is gone for them.
+    auto pending = p.parent.find("_pending");
+    if (pending != p.parent.end() && pending->contains(me)) return FieldValue::borrow((*pending)[me]);
+    return FieldValue::own({{"__typename", "Team"}, {"id", p.parent.value("id", "")}, {"name", p.parent.value("name", nlohmann::json())},
+                            {"logo", nullptr}, {"url", "app"}, {"storage", 0.0}, {"users", nlohmann::json::array()},
+                            {"invited", nlohmann::json::array()}, {"author", nullptr}, {"onboarding", nullptr},
+                            {"createdAt", nullptr}});
 }
 
 }  // namespace

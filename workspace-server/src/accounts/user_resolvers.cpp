@@ -172,9 +172,12 @@ FieldValue sub_user(const ResolveParams& p) {
     if (!p.viewer()) return FieldValue::skip();
     std::string team = arg_text(p, "team");
     if (p.parent.value("_teamId", "") != team) return FieldValue::skip();
-    auto db = service(p).store().connection();
-    if (!db || !is_active_member(**db, team, p.viewer()->user_id)) return FieldValue::skip();
-    return FieldValue::borrow(p.parent);
+    auto audience = p.parent.find("_audience");
+    if (audience == p.parent.end() || !audience->is_array()) return FieldValue::skip();
+    for (const auto& id : *audience) {
+        if (id == p.viewer()->user_id) return FieldValue::borrow(p.parent);
+    }
+    return FieldValue::skip();
 }
 
 // Fields of User that only the user themself may read.
