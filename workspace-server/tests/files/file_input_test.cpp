@@ -51,7 +51,9 @@ TEST(FileInput, AThumbnailIsTheOriginalsPreviewOrASmallInlinePicture) {
     for (const auto& c : cases) {
         auto value = thumbnail_value(c.base64, location);
         EXPECT_EQ(static_cast<bool>(value), c.accepted) << c.base64.substr(0, 60);
-        if (value) EXPECT_EQ(value->has_value(), c.stored) << c.base64.substr(0, 60);
+        if (value) {
+            EXPECT_EQ(value->has_value(), c.stored) << c.base64.substr(0, 60);
+        }
     }
 }
 
