@@ -27,7 +27,8 @@ protected:
     }
     // The team as `who` finds it in their team list; null when it is not there.
     json listed(Browser& who) {
-        for (const auto& t : gql(&who, kTeams).body["data"]["getTeams"]) {
+        json teams = gql(&who, kTeams).body["data"]["getTeams"];
+        for (const auto& t : teams) {
             if (t["id"] == team) return t;
         }
         return nullptr;
@@ -77,7 +78,8 @@ TEST_F(TeamInvitationTest, AnOpenInvitationShowsTheTeamAndGrantsNothing) {
     EXPECT_EQ(team_of(bob), bob_team);
     EXPECT_EQ(gql(&bob, "{getTeam{id}}").body["data"]["getTeam"]["id"], bob_team);
     // His lists stay those of his own team: Ann's space is not among them.
-    for (const auto& space : gql(&bob, "{getProjects{name}}").body["data"]["getProjects"]) {
+    json spaces = gql(&bob, "{getProjects{name}}").body["data"]["getProjects"];
+    for (const auto& space : spaces) {
         EXPECT_NE(space["name"], "Launch");
     }
 }
