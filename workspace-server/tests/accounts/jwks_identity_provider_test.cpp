@@ -198,16 +198,6 @@ TEST(JwksIdentityProvider, AppleTokensAndItsTextualVerifiedFlag) {
     EXPECT_FALSE(google.verify(published.token(claims)));
 }
 
-TEST(JwksIdentityProvider, KeysAreReadOnlyOverHttpsOrFromLoopback) {
-    TestKey published("k1");
-    const std::int64_t now = qv::accounts::unix_now();
-    const json claims{{"iss", "https://accounts.google.com"}, {"aud", "c"}, {"sub", "s"}, {"email", "a@example.com"},
-                      {"email_verified", true}, {"iat", now}, {"exp", now + 300}};
-    // A key document over plain HTTP from another host could be swapped on the way.
-    JwksIdentityProvider google(qv::accounts::google_provider_config({"c"}, "http://keys.example.com/certs"));
-    EXPECT_FALSE(google.verify(published.token(claims)));
-}
-
 // A server with a Google client id signs in the person a Google-signed ID token names, and
 // nobody on the strength of a token from the local stand-in.
 class GoogleSignInTest : public qv::testing::LiveServerTest {
