@@ -40,7 +40,10 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     graphql::Services services;
     services.put(workspace.bus.get());
     services.put(workspace.store.get());
-    accounts::AccountsConfig accounts_config{session_key, settings.public_web_url, settings.data_dir};
+    accounts::AccountsConfig accounts_config;
+    accounts_config.session_key = session_key;
+    accounts_config.web_url = settings.public_web_url;
+    accounts_config.data_dir = settings.data_dir;
     accounts_config.access_seconds = settings.access_token_seconds;
     accounts_config.local_identity_providers = settings.oauth_local_provider;
     if (auto ids = accounts::client_ids_from(settings.google_client_id); !ids.empty()) {

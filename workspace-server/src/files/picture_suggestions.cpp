@@ -21,7 +21,11 @@ public:
             "SELECT path, name FROM public_files WHERE team_id = ?1 AND name LIKE ?2 ESCAPE '\\' "
             "ORDER BY created_at DESC, rowid DESC LIMIT ?3");
         if (!q) return pictures;
-        q->bind(1, team_id).bind(2, "%" + like_escaped(trimmed(text)) + "%").bind(3, std::int64_t{count});
+        // Appended piecewise: GCC 12 at -O3 reports a false -Wrestrict on "%" + s + "%".
+        std::string pattern = like_escaped(trimmed(text));
+        pattern.insert(pattern.begin(), '%');
+        pattern.push_back('%');
+        q->bind(1, team_id).bind(2, pattern).bind(3, std::int64_t{count});
         while (q->step()) pictures.push_back({signer_->public_address(q->text(0)), q->text(1)});
         return pictures;
     }
