@@ -32,7 +32,7 @@ Status apply_references(storage::Database& db, const ResolveParams& p, const std
         if (auto s = set_tags(db, id, project, *tags); !s) return s;
     }
     if (auto files = id_list(p, "files")) {
-        if (auto s = set_files(db, id, *files); !s) return s;
+        if (auto s = set_files(db, id, project, *files); !s) return s;
     }
     if (sent(p, "parentTask")) {
         if (auto s = set_parent(db, id, project, text_arg(p, "parentTask")); !s) return s;

@@ -202,12 +202,27 @@ Status set_tags(storage::Database& db, const std::string& task_id, const std::st
     return ok_status();
 }
 
-Status set_files(storage::Database& db, const std::string& task_id, const std::vector<std::string>& files) {
+// A task lists only live files of its own team: otherwise anyone could pin another team's file
+// to a task of theirs and have it shown as an attachment.
+namespace {
+bool file_of_team(storage::Database& db, const std::string& file, const std::string& project) {
+    auto q = db.prepare(
+        "SELECT 1 FROM files f JOIN projects p ON p.id = ?2 "
+        "WHERE f.id = ?1 AND f.team_id = p.team_id AND f.deleted_at IS NULL");
+    return q && q->bind(1, file).bind(2, project).step();
+}
+}  // namespace
+
+Status set_files(storage::Database& db, const std::string& task_id, const std::string& project_id,
+                 const std::vector<std::string>& files) {
     if (files.size() > kMaxRefs) return refusal("Too many files");
+    for (const auto& file : files) {
+        if (!valid_id(file)) return refusal("Invalid file id");
+        if (!file_of_team(db, file, project_id)) return refusal("Files must belong to the task's team");
+    }
     if (auto s = run(db, "DELETE FROM task_files WHERE task_id = ?1", task_id); !s) return s;
     std::int64_t position = 0;
     for (const auto& file : files) {
-        if (!valid_id(file)) return refusal("Invalid file id");
         auto q = db.prepare("INSERT INTO task_files (task_id, file_id, position) VALUES (?1, ?2, ?3)");
         if (!q) return Error{q.error()};
         if (auto s = q->bind(1, task_id).bind(2, file).bind(3, position++).run(); !s) return s;

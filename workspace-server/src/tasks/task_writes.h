@@ -29,7 +29,8 @@ Status set_assignees(storage::Database& db, const std::string& task_id, const st
                      const std::vector<std::string>& users);
 Status set_tags(storage::Database& db, const std::string& task_id, const std::string& project_id,
                 const std::vector<std::string>& tags);
-Status set_files(storage::Database& db, const std::string& task_id, const std::vector<std::string>& files);
+Status set_files(storage::Database& db, const std::string& task_id, const std::string& project_id,
+                 const std::vector<std::string>& files);
 Status set_sprint(storage::Database& db, const std::string& task_id, const std::string& project_id,
                   const std::string& sprint_id);
 // Sets the parent (empty clears it) and places the task after its new siblings.

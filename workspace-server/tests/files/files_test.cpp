@@ -140,6 +140,31 @@ TEST_F(FileRecordsTest, EditsRenameMoveBetweenFoldersAndSpaces) {
     EXPECT_EQ(edi_file(*ada_, {{"file", id}, {"folder", f}}).error(), "Folder not found");
 }
 
+TEST_F(FileRecordsTest, ATaskListsOnlyLiveFilesOfItsOwnTeam) {
+    Browser eve = person("eve@example.com");  // her own team
+    const std::string eve_space = space(team_of(eve), {id_of(eve)});
+    const std::string eves = file(eve, {{"location", team_of(eve) + "/" + eve_space + "/files/e1"}, {"project", eve_space}})["id"];
+    const std::string t = task(space_);
+    const std::string mine = file(*ada_, {{"location", path("a1")}, {"task", t}})["id"];
+    const std::string gone = file(*ada_, {{"location", path("a2")}, {"task", t}})["id"];
+    ASSERT_EQ(del_file(*ada_, gone).error(), "");
+
+    auto attach = [&](const std::vector<std::string>& files) {
+        return gql(ada_.get(), "mutation($id:ID!,$files:[ID]){ediTask(id:$id,files:$files){id files{id}}}", {{"id", t}, {"files", files}});
+    };
+    struct Case {
+        const char* why;
+        std::string file;
+    } refused[] = {{"another team's file", eves}, {"a deleted file", gone}, {"no file at all", qv::app::new_server_id()}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(attach({mine, c.file}).error(), "Files must belong to the task's team") << c.why;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM task_files WHERE task_id = ?1", t), "0") << c.why;  // nothing half-written
+    }
+    auto kept = attach({mine});
+    ASSERT_EQ(kept.error(), "");
+    EXPECT_EQ(kept.body["data"]["ediTask"]["files"], json::array({{{"id", mine}}}));
+}
+
 TEST_F(FileRecordsTest, ADeletedFileLeavesEveryListAndComesBackFromRecentlyDeleted) {
     const std::string t = task(space_);
     const std::string id = file(*ada_, {{"location", path()}, {"task", t}, {"name", "gone.txt"}, {"type", "text/plain"}})["id"];
