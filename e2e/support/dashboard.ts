@@ -66,6 +66,7 @@ export const invitationOf = (page: Page, team: string): Locator =>
 export async function acceptInvitation(page: Page, team: string): Promise<void> {
   await invitationOf(page, team).click();
   await Promise.all([page.waitForEvent('load'), page.getByRole('menuitem', { name: 'Accept' }).click()]);
-  await expect(page).toHaveURL(/\/overview$/);
+  // The address's query string survives a switch of team, like the one sign-up leaves behind.
+  await expect(page).toHaveURL(/\/overview(\?[^/]*)?$/);
   await expect(page.getByTestId('team-name')).toHaveText(team);
 }

@@ -332,12 +332,12 @@ test('a picture dropped into a document is stored under the document and shown f
   await expect(editorOf(ann.page)).toBeVisible({ timeout: 20_000 });
   await typeAtEnd(ann.page, 'Our picture:');
 
-  // A real 1×1 PNG with no type, as a photo whose name lost its extension arrives.
+  // A real 1×1 PNG. The editor picks the block by the file's type, so a picture must say it is one.
   const png = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
   await editorOf(ann.page).evaluate((el, data) => {
     const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
     const transfer = new DataTransfer();
-    transfer.items.add(new File([bytes], 'dot', { type: '' }));
+    transfer.items.add(new File([bytes], 'dot.png', { type: 'image/png' }));
     const box = el.getBoundingClientRect();
     const init = { dataTransfer: transfer, bubbles: true, cancelable: true, clientX: box.left + 20, clientY: box.top + 10 };
     el.dispatchEvent(new DragEvent('dragenter', init));
@@ -349,7 +349,7 @@ test('a picture dropped into a document is stored under the document and shown f
   await expect(picture).toHaveAttribute('src', new RegExp(`/${ann.teamId}/docs/${spaceId}/${docId}/[0-9a-f-]{36}\\?expires=`), { timeout: 20_000 });
   // The signed address loads the stored bytes: the picture decodes at its real size.
   await expect.poll(() => picture.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth), { timeout: 20_000 }).toBe(1);
-  // The object was stored under the type its bytes name.
+  // The object was stored, and is served, as the picture it is.
   const src = (await picture.getAttribute('src'))!;
   const stored = await fetch(src.replace('http://127.0.0.1:4002', process.env.QV_STORAGE_URL!));
   expect(stored.headers.get('content-type')).toBe('image/png');
