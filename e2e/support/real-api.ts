@@ -31,8 +31,13 @@ export async function reachRealApi(
 ): Promise<void> {
   await context.route(`${BUILT_API}/**`, async (route) => {
     const url = route.request().url().replace(BUILT_API, apiUrl);
-    const response = await route.fetch({ url });
-    await route.fulfill({ response });
+    try {
+      const response = await route.fetch({ url });
+      await route.fulfill({ response });
+    } catch (error) {
+      // A reload or a closed page drops its requests in flight; nothing is waiting for them then.
+      if (!/disposed|has been closed/.test(String(error))) throw error;
+    }
   });
   await reachRealStorage(context);
   if (!sockets) return;
