@@ -93,10 +93,13 @@ FieldValue get_stats(const ResolveParams& p) {
                             {"active", (*record)["users"].size()}, {"away", 0}});
 }
 
+// A name of nothing but spaces shows as an empty team in every switcher.
+bool blank_name(const std::string& name) { return name.find_first_not_of(" \t\r\n") == std::string::npos; }
+
 FieldValue set_team(const ResolveParams& p) {
     if (!p.viewer()) return no_session(p);
     std::string name = arg_text(p, "name");
-    if (name.empty()) return FieldValue::error("Team name cannot be empty");
+    if (blank_name(name)) return FieldValue::error("Team name cannot be empty");
     std::string team;
     auto status = service(p).store().transaction([&](storage::Database& db) -> Status {
         auto created = create_team(db, p.viewer()->user_id, name);
@@ -155,6 +158,7 @@ FieldValue update_team(const ResolveParams& p) {
     if (!kick.empty() && kick == me) return FieldValue::error("You cannot remove yourself");
     std::string url = arg_text(p, "url");
     if (has_arg(p, "url") && !valid_dns_label(url)) return FieldValue::error("Invalid url");
+    if (has_arg(p, "name") && blank_name(arg_text(p, "name"))) return FieldValue::error("Team name cannot be empty");
 
     std::string failure;
     auto status = service(p).store().transaction([&](storage::Database& tx) -> Status {
