@@ -57,6 +57,9 @@ const BUILT_KEYS = [
 // store names, and words the language writes alike. Anything else identical is an untranslated copy.
 const SAME_AS_ENGLISH: Record<string, readonly string[]> = {
   'sidebar.chats': ['de', 'es'],
+  'chats.message': ['fr'],
+  'chats.messages': ['fr'],
+  'chats.messageField': ['fr'],
   'dashboard.chat': ['de', 'es', 'pt'],
   'dashboard.home': ['it'],
   'workspace.home': ['it'],
