@@ -3,7 +3,6 @@ import { afterEach, describe, expect, it } from 'vitest';
 import 'src/test-support';
 import { ErrorBoundary } from 'src/components/basics/ErrorBoundary';
 import { i18n, initTranslations, LANGUAGES } from './i18n';
-import en from './locales/en.json';
 
 function Boom({ message }: { message: string }): never {
   throw new Error(message);
@@ -23,13 +22,20 @@ describe('translations', () => {
 
   it.each([
     ['de', 'auth.signin.title', 'Bei Quorvane anmelden'],
-    ['de', 'auth.signin.subtitle', en.auth.signin.subtitle],
+    ['de', 'auth.signin.subtitle', 'Willkommen zurück. Melde dich an, um zu deinem Arbeitsbereich zu gelangen.'],
     ['ja', 'sidebar.tasks', 'タスク'],
-    ['ko', 'dialog.placeholder', 'Enter something...'],
-  ])('in %s, "%s" reads "%s" (English when missing)', async (lng, key, text) => {
+    ['ko', 'dialog.placeholder', '내용을 입력하세요...'],
+  ])('in %s, "%s" reads "%s"', async (lng, key, text) => {
     initTranslations();
     await i18n.changeLanguage(lng);
     expect(i18n.t(key)).toBe(text);
+  });
+
+  it('falls back to English for a text a language lacks', async () => {
+    initTranslations();
+    i18n.addResource('en', 'global', 'fallbackProbe', 'Only in English');
+    await i18n.changeLanguage('de');
+    expect(i18n.t('fallbackProbe')).toBe('Only in English');
   });
 
   it('renders interpolated values as text, never as markup', () => {
