@@ -21,7 +21,7 @@ export async function signUp(browser: Browser, name: string): Promise<Person> {
 }
 
 /** A GraphQL call with the person's session, for steps whose screens belong to other features. */
-export async function gql<T>(person: Person, query: string, variables: Record<string, unknown> = {}): Promise<T> {
+export async function gql<T>(person: Pick<Person, 'context'>, query: string, variables: Record<string, unknown> = {}): Promise<T> {
   const response = await person.context.request.post(`${apiUrl()}/`, { data: { query, variables } });
   const body = (await response.json()) as { data: T; errors?: { message: string }[] };
   expect(body.errors ?? []).toEqual([]);
@@ -69,4 +69,19 @@ export async function acceptInvitation(page: Page, team: string): Promise<void> 
   // The address's query string survives a switch of team, like the one sign-up leaves behind.
   await expect(page).toHaveURL(/\/overview(\?[^/]*)?$/);
   await expect(page.getByTestId('team-name')).toHaveText(team);
+}
+
+/**
+ * Names `owner`'s team `team` and brings `guest` into it by accepting the invitation from the
+ * rail, for specs whose subject is not the team itself.
+ */
+export async function inviteIntoTeam(owner: Pick<Person, 'context'>, guest: Pick<Person, 'page' | 'email'>, team: string): Promise<void> {
+  const { getTeam } = await gql<{ getTeam: { id: string } }>(owner, '{ getTeam { id } }');
+  await gql(owner, 'mutation($t: ID!, $n: String) { updateTeam(team: $t, name: $n) { id } }', { t: getTeam.id, n: team });
+  await gql(owner, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: guest.email });
+  // The page may still be finishing its own post-sign-up load; a reload then aborts, so retry.
+  await expect(async () => {
+    await guest.page.reload();
+  }).toPass();
+  await acceptInvitation(guest.page, team);
 }

@@ -1,5 +1,5 @@
 import { expect, test, type Browser, type BrowserContext, type Page } from '@playwright/test';
-import { acceptInvitation } from '../support/dashboard';
+import { inviteIntoTeam } from '../support/dashboard';
 import { reachRealApi } from '../support/real-api';
 import { registerThroughPages } from '../support/sign-up';
 
@@ -61,15 +61,8 @@ test.beforeAll(async ({ browser }) => {
   ann = await signUp(browser, 'Ann Lee');
   bob = await signUp(browser, 'Bob Ray');
   carl = await signUp(browser, 'Carl Fox');
-  const team = 'Chat crew';
-  const { getTeam } = await gql<{ getTeam: { id: string } }>(ann, '{ getTeam { id } }');
-  await gql(ann, 'mutation($t: ID!, $n: String) { updateTeam(team: $t, name: $n) { id } }', { t: getTeam.id, n: team });
   // Team invitations and spaces are other screens; the operations are the same.
-  await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
-  await expect(async () => {
-    await bob.page.reload();
-  }).toPass();
-  await acceptInvitation(bob.page, team);
+  await inviteIntoTeam(ann, bob, 'Chat crew');
   const made = await gql<{ setProject: { id: string } }>(ann, 'mutation($u: [ID!]) { setProject(name: "Launch", users: $u) { id } }', { u: [ann.id, bob.id] });
   spaceId = made.setProject.id;
   const { getStatesProject } = await gql<{ getStatesProject: { id: string; value: string }[] }>(ann, 'query($p: ID) { getStatesProject(project: $p) { id value } }', { p: spaceId });

@@ -1,7 +1,7 @@
 // Task attachments through the real servers and storage: Ann uploads a file in the task dialog,
 // Bob sees it in the same task, downloads the very bytes, and deletes it; Ann's dialog follows.
 import { expect, test, type Locator, type Page } from '@playwright/test';
-import { acceptInvitation, gql, signUp, webUrl, type Person } from '../support/dashboard';
+import { gql, inviteIntoTeam, signUp, webUrl, type Person } from '../support/dashboard';
 
 // A real 1×1 PNG: the upload makes a thumbnail of it, so it must decode.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64');
@@ -27,14 +27,7 @@ async function openTask(page: Page, name: string): Promise<Locator> {
 test.beforeAll(async ({ browser }) => {
   ann = await signUp(browser, 'Ann Lee');
   bob = await signUp(browser, 'Bob Ray');
-  const team = 'Files crew';
-  const { getTeam } = await gql<{ getTeam: { id: string } }>(ann, '{ getTeam { id } }');
-  await gql(ann, 'mutation($t: ID!, $n: String) { updateTeam(team: $t, name: $n) { id } }', { t: getTeam.id, n: team });
-  await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
-  await expect(async () => {
-    await bob.page.reload();
-  }).toPass();
-  await acceptInvitation(bob.page, team);
+  await inviteIntoTeam(ann, bob, 'Files crew');
   const ids = await Promise.all(
     [ann, bob].map((p) => gql<{ getUser: { id: string } }>(p, '{ getUser { id } }').then((d) => d.getUser.id)),
   );

@@ -1,5 +1,5 @@
 import { expect, test, type Browser, type BrowserContext, type Locator, type Page } from '@playwright/test';
-import { acceptInvitation } from '../support/dashboard';
+import { inviteIntoTeam } from '../support/dashboard';
 import { reachRealApi } from '../support/real-api';
 import { registerThroughPages } from '../support/sign-up';
 
@@ -71,16 +71,7 @@ test.beforeAll(async ({ browser }) => {
   ann = await signUp(browser, 'Ann Lee');
   bob = await signUp(browser, 'Bob Ray');
   // Every new account starts with a team of the same default name; Bob must pick Ann's.
-  const team = 'Tasks crew';
-  const { getTeam } = await gql<{ getTeam: { id: string } }>(ann, '{ getTeam { id } }');
-  await gql(ann, 'mutation($t: ID!, $n: String) { updateTeam(team: $t, name: $n) { id } }', { t: getTeam.id, n: team });
-  // Team invitations and space creation are other screens; the operations are the same.
-  await gql(ann, 'mutation($e: String) { addUserTeam(email: $e) { id } }', { e: bob.email });
-  // The page may still be finishing its own post-sign-up load; a reload then aborts, so retry.
-  await expect(async () => {
-    await bob.page.reload();
-  }).toPass();
-  await acceptInvitation(bob.page, team);
+  await inviteIntoTeam(ann, bob, 'Tasks crew');
   const made = await gql<{ setProject: { id: string } }>(ann, 'mutation($u: [ID!]) { setProject(name: "Board", users: $u) { id } }', { u: [ann.id, bob.id] });
   spaceId = made.setProject.id;
   const other = await gql<{ setProject: { id: string } }>(ann, 'mutation { setProject(name: "Other") { id } }');
