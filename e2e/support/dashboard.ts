@@ -36,7 +36,10 @@ export async function createTeam(page: Page, name: string): Promise<void> {
   await page.getByTestId('team-name').click();
   await page.getByRole('menuitem', { name: 'Create Team' }).click();
   await page.getByPlaceholder("Input your team's name").fill(name);
-  await page.getByRole('button', { name: 'Create', exact: true }).click();
+  // The creator lands in the new team: the page loads anew at its overview.
+  await Promise.all([page.waitForEvent('load'), page.getByRole('button', { name: 'Create', exact: true }).click()]);
+  await expect(page).toHaveURL(/\/overview$/);
+  await expect(page.getByTestId('team-name')).toHaveText(name);
 }
 
 export async function switchTeam(page: Page, name: string): Promise<void> {

@@ -26,7 +26,9 @@ test('a new team with spaces in a dragged order, lists, team switch and a space 
   const firstTeam = (await page.getByTestId('team-name').textContent()) ?? '';
   const team = `Acme ${Date.now() % 100000}`;
   await createTeam(page, team);
-  await switchTeam(page, team);
+  // The server agrees: the new team is still the current one after a reload.
+  await page.reload();
+  await expect(page.getByTestId('team-name')).toHaveText(team);
 
   await createSpace(page, 'Alpha');
   await createSpace(page, 'Beta');
@@ -117,7 +119,6 @@ test('an invited teammate sees a shared space live and is moved away when remove
   const bob = await signUp(browser, 'Bob Ray');
   const team = `Crew ${Date.now() % 100000}`;
   await createTeam(ann.page, team);
-  await switchTeam(ann.page, team);
   const shared = await createSpace(ann.page, 'Shared');
   await createSpace(ann.page, 'Private');
 

@@ -105,6 +105,9 @@ FieldValue set_team(const ResolveParams& p) {
         auto created = create_team(db, p.viewer()->user_id, name);
         if (!created) return Error{created.error()};
         team = *created;
+        // The creator lands in the new team: the client shows it as the current team as soon as
+        // the answer arrives, so every later call must be made in it too.
+        if (auto s = switch_team(db, p.viewer()->user_id, team); !s) return s;
         if (!has_arg(p, "logo")) return ok_status();
         auto logo = db.prepare("UPDATE teams SET logo = ?2 WHERE id = ?1");
         if (!logo) return Error{logo.error()};
@@ -112,6 +115,8 @@ FieldValue set_team(const ResolveParams& p) {
     });
     auto db = service(p).store().connection();
     if (!status || !db) return internal_error();
+    reissue_cookies(p, **db, p.viewer()->user_id);
+    publish_user(service(p).bus(), **db, p.viewer()->user_id);
     publish_team(service(p).bus(), **db, team);
     return team_answer(**db, team);
 }

@@ -55,8 +55,12 @@ export function useTeam({ fetchPolicy = 'cache-first' }: { fetchPolicy?: WatchQu
           optimisticResponse: optimisticResponses.setTeam({ name: trimmed }, { users: me, invited: me }) as unknown as TeamResult<'setTeam'>,
           update: (cache, result) => updateTeamCache(cache, result.data?.setTeam, meId),
         });
-        navigate('/overview');
-        return created?.setTeam ?? null;
+        const made = created?.setTeam ?? null;
+        // The creator is now in the new team; a fresh page drops the previous team's spaces and
+        // chats from the cache instead of showing them under the new name.
+        if (made?.id) loadPage(teamSwitchAddress(made, null, ''));
+        else navigate('/overview');
+        return made;
       } catch (error) {
         console.error('Team creation failed:', error);
         return null;
