@@ -70,7 +70,7 @@ export function Rail({ preview }: { preview: Preview }) {
   );
 
   return (
-    <nav className="qv-rail" aria-label="Sections">
+    <nav className="qv-rail" aria-label={t('dashboard.sections')}>
       <TeamMenu
         trigger={
           <button type="button" className="qv-rail__team" aria-label={team?.name || 'Quorvane'} data-testid="rail-team">

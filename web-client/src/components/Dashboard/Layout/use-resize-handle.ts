@@ -23,15 +23,23 @@ export function useResizeHandle(widthAt: (clientX: number) => number, setWidth: 
       };
       const stop = () => {
         window.removeEventListener('pointermove', move);
-        window.removeEventListener('pointerup', stop);
+        window.removeEventListener('pointerup', release);
         if (frame.current !== undefined) cancelAnimationFrame(frame.current);
         frame.current = undefined;
         document.body.style.cursor = '';
       };
+      // Letting go is where the user meant to stop, even when the last move is still waiting for
+      // its frame.
+      const release = (e: PointerEvent) => {
+        const pending = frame.current !== undefined;
+        stop();
+        if (pending || e.clientX !== latest.current) setWidth(widthAt(e.clientX));
+      };
       stopRef.current = stop;
       document.body.style.cursor = 'col-resize';
+      latest.current = event.clientX;
       window.addEventListener('pointermove', move);
-      window.addEventListener('pointerup', stop);
+      window.addEventListener('pointerup', release);
     },
     [setWidth, widthAt],
   );
