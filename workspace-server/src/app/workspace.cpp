@@ -3,6 +3,7 @@
 #include "accounts/oauth_routes.h"
 #include "accounts/resolver_support.h"
 #include "accounts/session_authenticator.h"
+#include "assistant/mount.h"
 #include "chats/chats.h"
 #include "collab/mount.h"
 #include "docs/docs.h"
@@ -60,6 +61,7 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
                             workspace.accounts.get())});
     workspace.graphql = std::make_shared<GraphqlService>(
         workspace.engine, std::make_shared<accounts::SessionAuthenticator>(session_key), workspace.bus, services);
+    assistant::mount_brain(workspace, settings, session_key);
     if (auto mounted = collab::mount_internal_api(workspace, settings, session_key); !mounted) return Error{"collaboration: " + mounted.error()};
     return workspace;
 }

@@ -59,6 +59,7 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("apple-client-id", po::value(&s.apple_client_id), "client ids (service or bundle ids) of this server at Apple, comma-separated")
         ("apple-jwks-url", po::value(&s.apple_jwks_url), "where Apple's signing keys are read (default https://appleid.apple.com/auth/keys)")
         ("picture-suggestions", po::value(&s.picture_suggestions)->default_value(s.picture_suggestions), "cover suggestions: team (the team's earlier covers) or none")
+        ("assistant-model", po::value(&s.assistant_model)->default_value(s.assistant_model), "what answers the assistant: local (in-process text rules) or none (switched off)")
         ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");
 
     po::variables_map vm;
@@ -87,6 +88,9 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
     }
     if (s.picture_suggestions != "team" && s.picture_suggestions != "none") {
         return Error{"invalid setting: picture-suggestions must be team or none"};
+    }
+    if (s.assistant_model != "local" && s.assistant_model != "none") {
+        return Error{"invalid setting: assistant-model must be local or none"};
     }
     s.data_dir = data_dir;
     s.web_root = web_root;

@@ -47,6 +47,8 @@ struct Settings {
     std::string apple_jwks_url;
     // Where cover suggestions come from: "team" (the team's earlier covers) or "none".
     std::string picture_suggestions = "team";
+    // Which model answers the assistant: "local" (rules that run in this process) or "none".
+    std::string assistant_model = "local";
     log::Level log_level = log::Level::info;
 };
 

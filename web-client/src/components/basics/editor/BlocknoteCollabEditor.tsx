@@ -52,7 +52,7 @@ function useUploadSupport(teamId: string | undefined): boolean | null {
 
 /** The collaborative editor of one room: skeleton, failure panel, or the editor itself. */
 export default function BlocknoteCollabEditor(props: BlocknoteCollabProps) {
-  const { id, spaceId, isMobile, isFullPage, updateContent, initialContent, assist, ref } = props;
+  const { id, spaceId, category, title, isMobile, isFullPage, updateContent, initialContent, assist, ref } = props;
   const connection = useYjsProvider(id);
   const { provider, doc, user, isConnected, isSynced, hasSynced, loadFailed, retry } = connection;
   const client = useApolloClient();
@@ -101,6 +101,8 @@ export default function BlocknoteCollabEditor(props: BlocknoteCollabProps) {
         initialContent={initialContent}
         updateContent={updateContent}
         assist={assist}
+        category={category}
+        title={title}
         handleRef={ref}
       />
     </div>

@@ -11,11 +11,13 @@ import {
   useCreateBlockNote,
   type DefaultReactSuggestionItem,
 } from '@blocknote/react';
-import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, type Ref } from 'react';
+import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { WebsocketProvider } from 'y-websocket';
 import type * as Y from 'yjs';
 import type { User } from 'src/js/types';
+import { AiTool } from './AiTool';
+import { askAbout, type AiAsk } from './ai-apply';
 import { isDocumentContentEmpty } from './empty-state';
 import type { EditorAssist } from './editor-assist';
 import { ASK_AI_DELAY_MS } from './editor-assist';
@@ -30,7 +32,7 @@ import { loadContent, loadPeople } from './mention/load-mention-sources';
 import { filterAndLimitMentionItems, getMentionMenuItems } from './mention/mention-items';
 import type { MentionProps } from './mention/mention-types';
 import { presenceColor, presenceName } from './presence';
-import { editorSchema, type QvEditor } from './schema';
+import { editorSchema, type QvBlock, type QvEditor } from './schema';
 import { useDocumentScheme } from './use-document-scheme';
 
 export const DOCUMENT_FRAGMENT = 'document-store';
@@ -56,6 +58,9 @@ export interface CollabEditorViewProps {
   initialContent?: string;
   updateContent?: (state: string) => void;
   assist?: EditorAssist;
+  /** For the assistant: which kind of item this body belongs to, and its title. */
+  category?: 'docs' | 'tasks';
+  title?: string;
   handleRef?: Ref<CollabEditorHandle>;
 }
 
@@ -81,7 +86,8 @@ function guardLinkCreation(editor: QvEditor): () => void {
 
 /** The bound editor; mounted only once its room has synchronised, and kept while it reconnects. */
 export function CollabEditorView(props: CollabEditorViewProps) {
-  const { room, doc, provider, user, offline, uploadFile, resolveFileUrl, spaceId, isMobile, initialContent, updateContent, assist, handleRef } = props;
+  const { room, doc, provider, user, offline, uploadFile, resolveFileUrl, spaceId, isMobile, initialContent, updateContent, handleRef } = props;
+  const { category, title } = props;
   const { t } = useTranslation();
   const client = useApolloClient();
   const scheme = useDocumentScheme();
@@ -112,6 +118,23 @@ export function CollabEditorView(props: CollabEditorViewProps) {
   ) as unknown as QvEditor;
 
   useEffect(() => guardLinkCreation(editor), [editor]);
+
+  // The assistant tool: opened on a block by the slash or side menu, unless the host brings its own.
+  const [aiAsk, setAiAsk] = useState<AiAsk | null>(null);
+  const openAiTool = useCallback((target: QvEditor, block: QvBlock) => {
+    const current = target.getBlock(block.id) ?? block;
+    try {
+      target.setSelection(current, current);
+    } catch {
+      // A block without text cannot hold a text selection; the tool still opens on it.
+    }
+    setAiAsk(askAbout(target.document, current));
+  }, []);
+  const closeAiTool = useCallback(() => setAiAsk(null), []);
+  const assist = useMemo<EditorAssist>(
+    () => ({ onAskAi: props.assist?.onAskAi ?? openAiTool, onDictate: props.assist?.onDictate }),
+    [props.assist, openAiTool],
+  );
 
   useEffect(() => {
     registerLiveEditor(room, editor);
@@ -232,6 +255,18 @@ export function CollabEditorView(props: CollabEditorViewProps) {
         <FilePanelController filePanel={FilePanelView} />
         {isMobile ? <ExperimentalMobileFormattingToolbarController formattingToolbar={MobileToolbar} /> : null}
       </BlockNoteView>
+      {aiAsk && !offline ? (
+        <AiTool
+          editor={editor}
+          ask={aiAsk}
+          close={closeAiTool}
+          title={title}
+          itemId={room === 'temp' ? null : room}
+          spaceId={spaceId}
+          category={category ?? 'docs'}
+          inTask={category === 'tasks'}
+        />
+      ) : null}
       {offline ? (
         <div className="qv-editor-offline" role="status" data-testid="editor-offline">
           {t('editor.offline', 'Connection lost. Reconnecting…')}
