@@ -9,7 +9,7 @@ function deps(responses: (Response | Error | DOMException)[]) {
       if (!(next instanceof Response)) throw next;
       return next;
     }),
-    sleep: vi.fn(async () => {}),
+    sleep: vi.fn(async (_ms: number) => {}),
     refresh: vi.fn(async () => {}),
     signIn: vi.fn(),
     rateLimited: vi.fn(),

@@ -84,6 +84,15 @@ function guardLinkCreation(editor: QvEditor): () => void {
   };
 }
 
+/**
+ * The text the assistant was asked about stays highlighted while the tool (which holds the
+ * focus) is open, so the person sees what an answer would replace.
+ */
+function askedBlocksStyle(blockIds: string[]): string {
+  const selectors = blockIds.map((id) => `.qv-editor [data-id="${CSS.escape(id)}"] > .bn-block-content .bn-inline-content`);
+  return `${selectors.join(',\n')} { background: var(--qv-accent); color: var(--qv-white); }`;
+}
+
 /** The bound editor; mounted only once its room has synchronised, and kept while it reconnects. */
 export function CollabEditorView(props: CollabEditorViewProps) {
   const { room, doc, provider, user, offline, uploadFile, resolveFileUrl, spaceId, isMobile, initialContent, updateContent, handleRef } = props;
@@ -122,13 +131,7 @@ export function CollabEditorView(props: CollabEditorViewProps) {
   // The assistant tool: opened on a block by the slash or side menu, unless the host brings its own.
   const [aiAsk, setAiAsk] = useState<AiAsk | null>(null);
   const openAiTool = useCallback((target: QvEditor, block: QvBlock) => {
-    const current = target.getBlock(block.id) ?? block;
-    try {
-      target.setSelection(current, current);
-    } catch {
-      // A block without text cannot hold a text selection; the tool still opens on it.
-    }
-    setAiAsk(askAbout(target.document, current));
+    setAiAsk(askAbout(target.document, target.getBlock(block.id) ?? block));
   }, []);
   const closeAiTool = useCallback(() => setAiAsk(null), []);
   const assist = useMemo<EditorAssist>(
@@ -255,6 +258,7 @@ export function CollabEditorView(props: CollabEditorViewProps) {
         <FilePanelController filePanel={FilePanelView} />
         {isMobile ? <ExperimentalMobileFormattingToolbarController formattingToolbar={MobileToolbar} /> : null}
       </BlockNoteView>
+      {aiAsk?.target.mode === 'replace' ? <style>{askedBlocksStyle(aiAsk.target.blockIds)}</style> : null}
       {aiAsk && !offline ? (
         <AiTool
           editor={editor}
