@@ -74,6 +74,23 @@ function spaceForViewer(projectId, userId) {
   return one('SELECT 1 FROM project_members WHERE project_id = ? AND user_id = ?', [projectId, userId]) ? space : null;
 }
 
+// --- per-viewer chat fields, with the SQL of the C++ read marks ------------------------------
+// graphql-js calls a record's function-valued member as that field's resolver.
+const SEEN_SQL = {
+  project: 'SELECT chat_seen_at FROM project_members WHERE project_id = ?2 AND user_id = ?3',
+  task: "SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = ?2 AND user_id = ?3",
+};
+const unreadSql = (kind) =>
+  'SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND author_id <> ?3 ' +
+  "AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity') AND created_at > COALESCE((" + SEEN_SQL[kind] + "), '')";
+const unreadOf = (kind, chatId) => (_args, ctx) => one(unreadSql(kind), [kind, chatId, ctx.viewer.userId])[0];
+const lastMessageOf = (kind, chatId) => () =>
+  one(
+    'SELECT MAX(created_at) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND deleted_at IS NULL ' +
+      "AND type NOT IN ('Activity', 'videoactivity')",
+    [kind, chatId],
+  )[0];
+
 // --- records ---------------------------------------------------------------------------------
 const TASK_COLUMNS =
   "SELECT t.id, t.project_id, t.id_code, t.name, t.description, t.yjs_state, t.preview, t.color, t.logo, t.cover, " +
@@ -122,7 +139,8 @@ function taskRecords(ids) {
       positionSection: q[22], positionDuedate: q[23], positionAsignee: q[24], userPosition: q[25],
       parentTask: q[26] === null ? null : { id: q[26], name: q[27] },
       recurrentFrequency: q[28], recurrentAmount: q[29], completedAt: q[30], isTemplate: q[31] !== 0,
-      createdAt: q[32], updatedAt: q[33], deletedAt: q[34], unread: 0, lastMessage: null, updated: null,
+      createdAt: q[32], updatedAt: q[33], deletedAt: q[34], unread: unreadOf('task', q[0]), lastMessage: lastMessageOf('task', q[0]),
+      updated: null,
       users: users.get(id) ?? [], followers: followers.get(id) ?? [], tags: tags.get(id) ?? [], files: files.get(id) ?? [],
       trackingTimes: times,
       totalTrackedTime: times.reduce((sum, e) => sum + e.duration, 0),
@@ -142,7 +160,7 @@ function spaceRecord(id, viewer) {
   const own = members.find((m) => m[0] === viewer);
   return {
     id: q[0], name: q[1], description: q[2], isPersonal: q[3] !== 0, logo: q[4], color: q[5], key: q[6],
-    unread: 0, lastMessage: null, createdAt: q[7], deletedAt: q[8],
+    unread: unreadOf('project', q[0]), lastMessage: lastMessageOf('project', q[0]), createdAt: q[7], deletedAt: q[8],
     position: own ? own[6] : 0, updated: own ? own[7] : null,
     users: members.map((m) => ({ id: m[0], isAuth: m[1] !== 0, firstname: m[2], lastname: m[3], profileImg: m[4], email: m[5] })),
   };
