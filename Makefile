@@ -19,8 +19,10 @@ build:
 	@scripts/build build Sanitize
 
 # Workspace server benchmarks (figures in docs/benchmarks.md); never part of `make test`.
+# BENCH_BUILD picks the Release build folder (e.g. make bench BENCH_BUILD=build-core-rel).
+BENCH_BUILD ?= build-bench
 bench:
-	@workspace-server/bench/run_benchmarks.sh $(CURDIR)/build-bench
+	@workspace-server/bench/run_benchmarks.sh $(abspath $(BENCH_BUILD))
 
 # Ten minutes of libFuzzer on the GraphQL parser and validator (FUZZ_SECONDS to change it).
 fuzz:
