@@ -3,16 +3,21 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Message } from 'src/js/types';
 import { useChatLastViewed } from 'src/hooks/chats/use-chat-last-viewed';
-import { bodyLines, textDocument, threadOf, type ChatRef } from 'src/hooks/messages/message-view';
+import type { ChosenMention, SendPayload } from 'src/hooks/messages/composer-document';
+import { bodySegments } from 'src/hooks/messages/message-segments';
+import { bodyLines, threadOf, type ChatRef } from 'src/hooks/messages/message-view';
+import { useChatUpload } from 'src/hooks/messages/use-chat-upload';
 import { useMessageCreate } from 'src/hooks/messages/use-message-create';
 import { useMessageDelete } from 'src/hooks/messages/use-message-delete';
 import { useMessageEdit } from 'src/hooks/messages/use-message-edit';
 import { useMessagesData } from 'src/hooks/messages/use-messages-data';
 import { useReactions } from 'src/hooks/messages/use-reactions';
+import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
 import { useUsers } from 'src/hooks/users/use-users';
 import { dispatchToast } from 'src/tessel';
-import { MessageComposer } from './MessageComposer';
+import { MessageComposer, type MentionPerson } from './MessageComposer';
+import { fullName } from './MessageItem';
 import { MessageList } from './MessageList';
 import './chats.css';
 
@@ -20,16 +25,28 @@ interface Props {
   chat: ChatRef;
   /** `inline` (a task's chat beside its dialog) uses the short placeholder and opens threads in place. */
   presentation?: 'standard' | 'inline';
+  /** The chat's space (a task chat's task's space): whose members can be mentioned, where files go. */
+  spaceId?: string | null;
+}
+
+/** The mentions written in a stored message, so an edit keeps them. */
+function mentionsOf(message: Message): ChosenMention[] {
+  return bodySegments(message.body, message.entities).flatMap((line) =>
+    line.flatMap((s) => (s.kind === 'mention' ? [{ type: s.type, id: s.id, label: s.label }] : [])),
+  );
 }
 
 /**
  * One chat: its history, a composer, and a thread opened in place of the list. Give it a `key`
  * per chat, so scroll, edit and thread state start fresh for every chat.
  */
-export function ChatPanel({ chat, presentation = 'standard' }: Props) {
+export function ChatPanel({ chat, presentation = 'standard', spaceId }: Props) {
   const { t } = useTranslation();
   const { user } = useCurrentUser('cache-only');
-  const { resolveUser } = useUsers();
+  const { resolveUser, users } = useUsers();
+  const { spaces } = useSpaceData();
+  const space = chat.kind === 'project' ? chat.id : spaceId;
+  const { onUploadImage, uploading } = useChatUpload(chat, space);
   const data = useMessagesData(chat);
   const { sendMessage } = useMessageCreate();
   const { ediMessage } = useMessageEdit();
@@ -50,15 +67,14 @@ export function ChatPanel({ chat, presentation = 'standard' }: Props) {
   }, [t]);
 
   const send = useCallback(
-    async (text: string, parentId?: string) => {
-      const body = textDocument(text);
+    async (payload: SendPayload, parentId?: string) => {
       try {
         if (editing) {
           const target = editing;
           setEditing(null);
-          await ediMessage(target, body);
+          await ediMessage(target, payload.body);
         } else {
-          await sendMessage(body, chat, { parentId });
+          await sendMessage(payload.body, chat, { parentId, entities: payload.entities });
         }
       } catch (error) {
         failed();
@@ -67,6 +83,24 @@ export function ChatPanel({ chat, presentation = 'standard' }: Props) {
     },
     [chat, ediMessage, editing, failed, sendMessage],
   );
+
+  // Members of the chat's space when it is known, else everyone of the team; never the assistant.
+  const people = useMemo<MentionPerson[]>(() => {
+    const members = spaces.find((x) => x.id === space)?.users;
+    const source = members?.length ? members.map((m) => resolveUser(m) ?? m) : users;
+    return source.filter((u) => u && u.id !== 'assistant' && u.id !== user?.id).map((u) => ({ id: u.id, label: fullName(u), profileImg: u.profileImg }));
+  }, [spaces, space, users, resolveUser, user?.id]);
+
+  const attach = useCallback(
+    async (files: File[], parentId?: string) => {
+      const failedCount = await onUploadImage(files, parentId);
+      if (failedCount > 0) {
+        dispatchToast({ variant: 'error', title: t('chats.uploadFailed', { defaultValue: 'Upload failed' }), description: t('chats.sendFailedText', { defaultValue: 'Please try again.' }) });
+      }
+    },
+    [onUploadImage, t],
+  );
+  const canAttach = chat.kind !== 'privat' && Boolean(space);
 
   const parent = useMemo(() => (threadId ? data.allMessages.find((m) => m.id === threadId) ?? null : null), [data.allMessages, threadId]);
   const replies = useMemo(() => (threadId ? threadOf(data.allMessages, threadId) : []), [data.allMessages, threadId]);
@@ -108,8 +142,12 @@ export function ChatPanel({ chat, presentation = 'standard' }: Props) {
         />
         <MessageComposer
           placeholder={t('chats.placeholderShort', { defaultValue: 'Write a message...' })}
-          onSend={(text) => send(text, editing ? undefined : parent.id)}
+          onSend={(payload) => send(payload, editing ? undefined : parent.id)}
           editingText={editing ? bodyLines(editing.body).join('\n') : null}
+          editingMentions={editing ? mentionsOf(editing) : undefined}
+          people={people}
+          onAttach={canAttach ? (files) => void attach(files, parent.id) : undefined}
+          uploading={uploading}
           onCancelEdit={() => setEditing(null)}
           testId="thread-composer"
         />
@@ -130,8 +168,12 @@ export function ChatPanel({ chat, presentation = 'standard' }: Props) {
       />
       <MessageComposer
         placeholder={placeholder}
-        onSend={(text) => send(text)}
+        onSend={(payload) => send(payload)}
         editingText={editing ? bodyLines(editing.body).join('\n') : null}
+        editingMentions={editing ? mentionsOf(editing) : undefined}
+        people={people}
+        onAttach={canAttach ? (files) => void attach(files) : undefined}
+        uploading={uploading}
         onCancelEdit={() => setEditing(null)}
         replyingTo={null}
       />

@@ -1,17 +1,34 @@
 import { memo } from 'react';
-import { bodyLines } from 'src/hooks/messages/message-view';
+import type { Entity } from 'src/js/types';
+import { mentionSign } from 'src/hooks/messages/composer-document';
+import { bodySegments } from 'src/hooks/messages/message-segments';
 
 /**
- * A message's text, one line per block (or per line of an older plain-text body). Always drawn
- * as text, never as markup.
+ * A message's text, one line per block (or per line of an older plain-text body), with
+ * mentions as badges and links as anchors. Always drawn as text, never as markup.
  */
-export const MessageBody = memo(function MessageBody({ body }: { body: string | null | undefined }) {
-  const lines = bodyLines(body);
+export const MessageBody = memo(function MessageBody({ body, entities }: { body: string | null | undefined; entities?: readonly Entity[] | null }) {
+  const lines = bodySegments(body, entities);
   return (
     <div className="qv-message__body" data-testid="message-body">
       {lines.map((line, index) => (
         <p key={index} className="qv-message__line">
-          {line || '\u00a0'}
+          {line.length === 0
+            ? '\u00a0'
+            : line.map((segment, at) =>
+                segment.kind === 'mention' ? (
+                  <span key={at} className={`qv-mention qv-mention--${segment.type}`} data-testid="mention" data-mention-id={segment.id}>
+                    {mentionSign(segment.type)}
+                    {segment.label}
+                  </span>
+                ) : segment.kind === 'link' ? (
+                  <a key={at} href={segment.href} target="_blank" rel="noopener noreferrer">
+                    {segment.text}
+                  </a>
+                ) : (
+                  segment.text
+                ),
+              )}
         </p>
       ))}
     </div>

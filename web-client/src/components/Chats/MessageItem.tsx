@@ -2,10 +2,11 @@ import { MessageSquare, Pencil, Reply, Trash2 } from 'lucide-react';
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Message, User } from 'src/js/types';
-import { clockTime, isActivity } from 'src/hooks/messages/message-view';
+import { clockTime, isActivity, type ChatRef } from 'src/hooks/messages/message-view';
 import type { useUsers } from 'src/hooks/users/use-users';
 import { Avatar } from 'src/tessel';
 import { MessageBody } from './MessageBody';
+import { MessageFile } from './MessageFile';
 import { MessageReactions } from './MessageReactions';
 
 export type ResolveUser = ReturnType<typeof useUsers>['resolveUser'];
@@ -41,6 +42,15 @@ function replyTime(iso: string | null | undefined, today: string): string {
   return `${d.toDateString() === new Date().toDateString() ? today : day} · ${clockTime(d)}`;
 }
 
+const chatOf = (message: Message): ChatRef =>
+  message.task?.id
+    ? { kind: 'task', id: message.task.id }
+    : message.project?.id
+      ? { kind: 'project', id: message.project.id }
+      : message.privat?.id
+        ? { kind: 'privat', id: message.privat.id }
+        : { kind: 'meetingroom', id: message.meetingroom?.id ?? '' };
+
 /** One message: author and time at the start of a group, the text, reactions and actions. */
 export const MessageItem = memo(function MessageItem({ message, groupStart, meId, resolveUser, editing, replies, onReact, onEdit, onDelete, onOpenThread }: Props) {
   const { t } = useTranslation();
@@ -69,7 +79,11 @@ export const MessageItem = memo(function MessageItem({ message, groupStart, meId
             <strong data-testid="message-author">{name}</strong> <span className="qv-message__time">{time}</span>
           </div>
         ) : null}
-        <MessageBody body={message.body} />
+        {message.type === 'file' || message.type === 'recording' ? (
+          <MessageFile file={message.file} chat={chatOf(message)} />
+        ) : (
+          <MessageBody body={message.body} entities={message.entities} />
+        )}
         <MessageReactions message={message} meId={meId} resolveUser={resolveUser} onToggle={onReact} />
         {replyCount > 0 && onOpenThread ? (
           <button type="button" className="qv-message__thread-hint" onClick={() => onOpenThread(message)} data-testid="thread-hint">

@@ -385,7 +385,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               </div>
             ) : null}
           </div>
-          {saved && !payload.isTemplate ? <TaskChat taskId={saved.id} /> : null}
+          {saved && !payload.isTemplate ? <TaskChat taskId={saved.id} spaceId={saved.project?.id ?? spaceId} /> : null}
         </div>
       </div>
     </div>

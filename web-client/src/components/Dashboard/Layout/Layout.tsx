@@ -6,6 +6,7 @@ import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSubscriptions } from 'src/hooks/use-subscriptions';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
 import { ModalRegistry } from '../Modal/ModalRegistry';
+import { GalleryHost } from 'src/components/basics/gallery/GalleryHost';
 import { Rail } from './Rail';
 import { SidePanel } from './SidePanel';
 import { sidebarThemeVariables } from './sidebar-themes';
@@ -56,6 +57,7 @@ export function Layout({ children }: { children: ReactNode }) {
       </div>
       <SlideBar />
       <ModalRegistry />
+      <GalleryHost />
     </div>
   );
 }
