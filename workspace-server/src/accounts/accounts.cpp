@@ -59,6 +59,11 @@ const LocalIdentityProvider* Accounts::local_provider(std::string_view name) con
     return it == local_providers_.end() ? nullptr : it->second.get();
 }
 
+const JwksIdentityProvider* Accounts::configured_provider(std::string_view name) const {
+    auto it = providers_.find(name);
+    return it == providers_.end() ? nullptr : it->second.get();
+}
+
 const IdentityProvider* Accounts::identity_provider(std::string_view name) const {
     auto real = providers_.find(name);
     if (real != providers_.end()) return real->second.get();

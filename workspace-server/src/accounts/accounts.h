@@ -62,6 +62,8 @@ public:
     // The verifier of "google" or "apple" ID tokens: the real provider when its client id is
     // configured, else the local stand-in when enabled; null when that sign-in is not configured.
     [[nodiscard]] const IdentityProvider* identity_provider(std::string_view name) const;
+    // The provider when it is a real one (its client id configured); null otherwise.
+    [[nodiscard]] const JwksIdentityProvider* configured_provider(std::string_view name) const;
     // The same provider when it is the local stand-in, which can also issue tokens.
     [[nodiscard]] const LocalIdentityProvider* local_provider(std::string_view name) const;
 

@@ -1,6 +1,7 @@
 #include "accounts/identity_provider.h"
 
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 
 #include "accounts/access_token.h"
 #include "accounts/account_input.h"
@@ -20,12 +21,17 @@ std::string text_claim(const nlohmann::json& claims, const char* name) {
 
 }  // namespace
 
+bool nonce_matches(const std::string& claimed, std::string_view expected) {
+    if (expected.empty()) return true;
+    return claimed.size() == expected.size() && sodium_memcmp(claimed.data(), expected.data(), expected.size()) == 0;
+}
+
 LocalIdentityProvider::LocalIdentityProvider(std::string name, std::string_view session_key)
     // A key of its own, so no other token signed under the session key passes as an ID token.
     : name_(std::move(name)), key_(sign(session_key, "local-identity-provider")) {}
 
-std::string LocalIdentityProvider::issue(const ProviderIdentity& identity, std::int64_t issued_at,
-                                         std::int64_t lifetime_seconds) const {
+std::string LocalIdentityProvider::issue(const ProviderIdentity& identity, std::int64_t issued_at, std::int64_t lifetime_seconds,
+                                         std::string_view nonce) const {
     nlohmann::json claims{{"iss", kLocalIssuer},
                           {"aud", name_},
                           {"sub", identity.subject.empty() ? identity.email : identity.subject},
@@ -35,11 +41,12 @@ std::string LocalIdentityProvider::issue(const ProviderIdentity& identity, std::
                           {"family_name", identity.lastname},
                           {"iat", issued_at},
                           {"exp", issued_at + lifetime_seconds}};
+    if (!nonce.empty()) claims["nonce"] = std::string(nonce);
     std::string signed_part = base64url_encode(kHeader) + "." + base64url_encode(claims.dump());
     return signed_part + "." + sign(key_, signed_part);
 }
 
-Result<ProviderIdentity> LocalIdentityProvider::verify(std::string_view id_token) const {
+Result<ProviderIdentity> LocalIdentityProvider::verify(std::string_view id_token, std::string_view expected_nonce) const {
     auto first = id_token.find('.');
     auto second = first == std::string_view::npos ? first : id_token.find('.', first + 1);
     if (second == std::string_view::npos || id_token.find('.', second + 1) != std::string_view::npos) {
@@ -55,7 +62,8 @@ Result<ProviderIdentity> LocalIdentityProvider::verify(std::string_view id_token
     auto payload = base64url_decode(id_token.substr(first + 1, second - first - 1));
     auto claims = payload ? nlohmann::json::parse(*payload, nullptr, false) : nlohmann::json();
     if (!claims.is_object() || text_claim(claims, "iss") != kLocalIssuer || text_claim(claims, "aud") != name_ ||
-        !claims["exp"].is_number_integer() || !claims["iat"].is_number_integer() || claims["email_verified"] != true) {
+        !claims["exp"].is_number_integer() || !claims["iat"].is_number_integer() || claims["email_verified"] != true ||
+        !nonce_matches(text_claim(claims, "nonce"), expected_nonce)) {
         return Error{kInvalidProviderToken};
     }
     std::int64_t now = unix_now();

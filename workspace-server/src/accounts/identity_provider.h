@@ -32,22 +32,31 @@ public:
     virtual ~IdentityProvider() = default;
     [[nodiscard]] virtual const std::string& name() const = 0;
     // The person a provider's ID token names, or an error when the token does not hold
-    // (forged, expired, meant for another provider, or without a verified address).
-    [[nodiscard]] virtual Result<ProviderIdentity> verify(std::string_view id_token) const = 0;
+    // (forged, expired, meant for another provider, or without a verified address). With an
+    // `expected_nonce` (a browser flow this server started), the token must carry exactly that
+    // nonce, so a token obtained for another flow cannot be replayed into this one; an app's
+    // token (loginGoogle / loginApple) is checked without one.
+    [[nodiscard]] virtual Result<ProviderIdentity> verify(std::string_view id_token, std::string_view expected_nonce = {}) const = 0;
 };
 
 class LocalIdentityProvider final : public IdentityProvider {
 public:
     LocalIdentityProvider(std::string name, std::string_view session_key);
     [[nodiscard]] const std::string& name() const override { return name_; }
-    [[nodiscard]] Result<ProviderIdentity> verify(std::string_view id_token) const override;
-    // An ID token for `identity`, valid from `issued_at` for `lifetime_seconds`.
-    [[nodiscard]] std::string issue(const ProviderIdentity& identity, std::int64_t issued_at, std::int64_t lifetime_seconds) const;
+    [[nodiscard]] Result<ProviderIdentity> verify(std::string_view id_token, std::string_view expected_nonce = {}) const override;
+    // An ID token for `identity`, valid from `issued_at` for `lifetime_seconds`, carrying `nonce`
+    // when one is given.
+    [[nodiscard]] std::string issue(const ProviderIdentity& identity, std::int64_t issued_at, std::int64_t lifetime_seconds,
+                                    std::string_view nonce = {}) const;
 
 private:
     std::string name_;
     std::string key_;
 };
+
+// True when `expected` is empty, or the claims' `nonce` is exactly `expected` (compared in
+// constant time).
+bool nonce_matches(const std::string& claimed, std::string_view expected);
 
 inline constexpr const char* kLocalIssuer = "quorvane-local-provider";
 inline constexpr const char* kInvalidProviderToken = "Invalid sign-in token";

@@ -58,17 +58,41 @@ std::vector<std::string> client_ids_from(const std::string& text) {
 }
 
 JwksProviderConfig google_provider_config(std::vector<std::string> client_ids, std::string jwks_url) {
-    return {"google", jwks_url.empty() ? "https://www.googleapis.com/oauth2/v3/certs" : std::move(jwks_url),
-            {"https://accounts.google.com", "accounts.google.com"}, std::move(client_ids)};
+    JwksProviderConfig config;
+    config.name = "google";
+    config.jwks_url = jwks_url.empty() ? "https://www.googleapis.com/oauth2/v3/certs" : std::move(jwks_url);
+    config.issuers = {"https://accounts.google.com", "accounts.google.com"};
+    config.audiences = std::move(client_ids);
+    config.authorize_url = "https://accounts.google.com/o/oauth2/v2/auth";
+    config.token_url = "https://oauth2.googleapis.com/token";
+    return config;
 }
 
 JwksProviderConfig apple_provider_config(std::vector<std::string> client_ids, std::string jwks_url) {
-    return {"apple", jwks_url.empty() ? "https://appleid.apple.com/auth/keys" : std::move(jwks_url),
-            {"https://appleid.apple.com"}, std::move(client_ids)};
+    JwksProviderConfig config;
+    config.name = "apple";
+    config.jwks_url = jwks_url.empty() ? "https://appleid.apple.com/auth/keys" : std::move(jwks_url);
+    config.issuers = {"https://appleid.apple.com"};
+    config.audiences = std::move(client_ids);
+    config.authorize_url = "https://appleid.apple.com/auth/authorize";
+    config.token_url = "https://appleid.apple.com/auth/token";
+    return config;
+}
+
+JwksProviderConfig with_endpoints(JwksProviderConfig config, const ProviderEndpoints& endpoints) {
+    config.client_secret = endpoints.client_secret;
+    if (!endpoints.authorize_url.empty()) config.authorize_url = endpoints.authorize_url;
+    if (!endpoints.token_url.empty()) config.token_url = endpoints.token_url;
+    config.ca_file = endpoints.ca_file;
+    return config;
 }
 
 JwksIdentityProvider::JwksIdentityProvider(JwksProviderConfig config, Fetch fetch)
-    : config_(std::move(config)), fetch_(fetch ? std::move(fetch) : Fetch([](const std::string& url) { return fetch_document(url); })) {}
+    : config_(std::move(config)), fetch_(fetch ? std::move(fetch) : Fetch([ca_file = config_.ca_file](const std::string& url) {
+                                               FetchOptions options;
+                                               options.ca_file = ca_file;
+                                               return fetch_document(url, options);
+                                           })) {}
 
 std::optional<JwksIdentityProvider::Key> JwksIdentityProvider::key(const std::string& kid) const {
     std::lock_guard lock(mutex_);
@@ -97,7 +121,7 @@ std::optional<JwksIdentityProvider::Key> JwksIdentityProvider::key(const std::st
     return found == keys_.end() ? std::nullopt : std::optional<Key>(found->second);
 }
 
-Result<ProviderIdentity> JwksIdentityProvider::verify(std::string_view id_token) const {
+Result<ProviderIdentity> JwksIdentityProvider::verify(std::string_view id_token, std::string_view expected_nonce) const {
     auto first = id_token.find('.');
     auto second = first == std::string_view::npos ? first : id_token.find('.', first + 1);
     if (second == std::string_view::npos || id_token.find('.', second + 1) != std::string_view::npos) {
@@ -117,7 +141,8 @@ Result<ProviderIdentity> JwksIdentityProvider::verify(std::string_view id_token)
     auto payload = base64url_decode(id_token.substr(first + 1, second - first - 1));
     auto claims = payload ? nlohmann::json::parse(*payload, nullptr, false) : nlohmann::json();
     if (!claims.is_object() || !contains(config_.issuers, text_claim(claims, "iss")) || !audience_matches(claims, config_.audiences) ||
-        !claims["exp"].is_number_integer() || !claims["iat"].is_number_integer() || !verified_address(claims)) {
+        !claims["exp"].is_number_integer() || !claims["iat"].is_number_integer() || !verified_address(claims) ||
+        !nonce_matches(text_claim(claims, "nonce"), expected_nonce)) {
         return Error{kInvalidProviderToken};
     }
     std::int64_t now = unix_now();

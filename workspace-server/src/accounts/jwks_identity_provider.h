@@ -24,6 +24,13 @@ struct JwksProviderConfig {
     std::string jwks_url;              // where the provider publishes its signing keys
     std::vector<std::string> issuers;  // accepted `iss` values
     std::vector<std::string> audiences;  // this server's client ids; `aud` must be one of them
+    // The browser's authorization-code flow, run when a client secret is set: the first client id
+    // is the one the flow uses. The secret is a setting only; it is sent to `token_url` alone and
+    // never logged.
+    std::string client_secret{};
+    std::string authorize_url{};
+    std::string token_url{};
+    std::string ca_file{};  // PEM certificates trusted for the provider besides the system's store
 };
 
 // Client ids as a setting writes them: separated by commas, spaces ignored.
@@ -33,13 +40,27 @@ std::vector<std::string> client_ids_from(const std::string& text);
 JwksProviderConfig google_provider_config(std::vector<std::string> client_ids, std::string jwks_url = "");
 JwksProviderConfig apple_provider_config(std::vector<std::string> client_ids, std::string jwks_url = "");
 
+// What a setting may change of a provider's browser flow; empty addresses keep the defaults.
+struct ProviderEndpoints {
+    std::string client_secret;
+    std::string authorize_url;
+    std::string token_url;
+    std::string ca_file;
+};
+JwksProviderConfig with_endpoints(JwksProviderConfig config, const ProviderEndpoints& endpoints);
+
 class JwksIdentityProvider final : public IdentityProvider {
 public:
     using Fetch = std::function<Result<std::string>(const std::string& url)>;
     // `fetch` reads the key document; the default reads it over HTTPS.
     explicit JwksIdentityProvider(JwksProviderConfig config, Fetch fetch = {});
     [[nodiscard]] const std::string& name() const override { return config_.name; }
-    [[nodiscard]] Result<ProviderIdentity> verify(std::string_view id_token) const override;
+    [[nodiscard]] Result<ProviderIdentity> verify(std::string_view id_token, std::string_view expected_nonce = {}) const override;
+    [[nodiscard]] const JwksProviderConfig& config() const { return config_; }
+    // True when the browser's sign-in runs this provider's own authorization-code flow.
+    [[nodiscard]] bool runs_code_flow() const {
+        return !config_.client_secret.empty() && !config_.audiences.empty() && !config_.authorize_url.empty() && !config_.token_url.empty();
+    }
 
 private:
     struct Key {

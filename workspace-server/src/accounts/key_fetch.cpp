@@ -50,11 +50,9 @@ std::optional<Address> parse(const std::string& url) {
     return a;
 }
 
-}  // namespace
-
-Result<std::string> fetch_document(const std::string& url, std::chrono::seconds timeout) {
+Result<std::string> exchange(const std::string& url, http::verb verb, const std::string* form, const FetchOptions& options) {
     auto address = parse(url);
-    if (!address) return Error{"unsupported key document address"};
+    if (!address) return Error{"unsupported provider address"};
     // Asynchronous steps run for at most `timeout` on this thread's own context: blocking calls
     // would wait on a silent host for ever.
     asio::io_context io;
@@ -63,6 +61,10 @@ Result<std::string> fetch_document(const std::string& url, std::chrono::seconds 
     beast::error_code setup;
     tls.set_default_verify_paths(setup);
     if (setup) return Error{"no trust store: " + setup.message()};
+    if (!options.ca_file.empty()) {
+        tls.load_verify_file(options.ca_file, setup);
+        if (setup) return Error{"cannot read the CA file: " + setup.message()};
+    }
     tls.set_verify_mode(asio::ssl::verify_peer);
     beast::ssl_stream<beast::tcp_stream> secure(io, tls);
     beast::tcp_stream plain(io);
@@ -70,22 +72,27 @@ Result<std::string> fetch_document(const std::string& url, std::chrono::seconds 
         if (SSL_set_tlsext_host_name(secure.native_handle(), address->host.c_str()) != 1) return Error{"cannot name the host"};
         secure.set_verify_callback(asio::ssl::host_name_verification(address->host));
     }
-    http::request<http::empty_body> request{http::verb::get, address->target, 11};
+    http::request<http::string_body> request{verb, address->target, 11};
     request.set(http::field::host, address->host);
     request.set(http::field::user_agent, "quorvane-workspace-server");
     request.set(http::field::accept, "application/json");
+    if (form != nullptr) {
+        request.set(http::field::content_type, "application/x-www-form-urlencoded");
+        request.body() = *form;
+    }
+    request.prepare_payload();
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(kMaxDocumentBytes);
 
     std::optional<Result<std::string>> outcome;
     auto fail = [&](const char* step, const beast::error_code& ec) {
-        if (!outcome) outcome = Result<std::string>(Error{std::string("key document unavailable (") + step + "): " + ec.message()});
+        if (!outcome) outcome = Result<std::string>(Error{std::string("provider unavailable (") + step + "): " + ec.message()});
     };
     auto on_read = [&](beast::error_code ec, std::size_t) {
         if (ec) return fail("read", ec);
         if (parser.get().result() != http::status::ok) {
-            outcome = Result<std::string>(Error{"key document answered " + std::to_string(parser.get().result_int())});
+            outcome = Result<std::string>(Error{"provider answered " + std::to_string(parser.get().result_int())});
             return;
         }
         outcome = Result<std::string>(parser.get().body());
@@ -121,10 +128,10 @@ Result<std::string> fetch_document(const std::string& url, std::chrono::seconds 
         if (ec) return fail("resolve", ec);
         beast::get_lowest_layer(address->secure ? secure.next_layer() : plain).async_connect(found, on_connect);
     });
-    io.run_for(timeout);
+    io.run_for(options.timeout);
     if (!outcome) {
         // Abort what is still waiting and let its handlers finish before anything goes away.
-        outcome = Result<std::string>(Error{"key document unavailable: no answer in time"});
+        outcome = Result<std::string>(Error{"provider unavailable: no answer in time"});
         resolver.cancel();
         beast::get_lowest_layer(secure).close();
         plain.close();
@@ -132,6 +139,16 @@ Result<std::string> fetch_document(const std::string& url, std::chrono::seconds 
         io.run();
     }
     return std::move(*outcome);
+}
+
+}  // namespace
+
+Result<std::string> fetch_document(const std::string& url, const FetchOptions& options) {
+    return exchange(url, http::verb::get, nullptr, options);
+}
+
+Result<std::string> post_form(const std::string& url, const std::string& form, const FetchOptions& options) {
+    return exchange(url, http::verb::post, &form, options);
 }
 
 }  // namespace qv::accounts

@@ -7,10 +7,12 @@
 #include "accounts/account_writes.h"
 #include "accounts/cookies.h"
 #include "accounts/crypto.h"
+#include "accounts/key_fetch.h"
 #include "accounts/oauth_state.h"
 #include "accounts/provider_sign_in.h"
 #include "accounts/records.h"
 #include "spaces/publish.h"
+#include "util/log.h"
 
 namespace qv::accounts {
 namespace {
@@ -95,22 +97,50 @@ http::Response redirect(const http::Request& request, const std::string& locatio
 
 std::string provider_title(const std::string& provider) { return provider == "apple" ? "Apple" : "Google"; }
 
-struct Flow {
-    std::string provider;
-    std::string nonce_hash;
-    std::string state;
-};
-
-std::optional<Flow> live_flow(storage::Database& db, const std::string& id) {
+std::optional<OAuthFlow> live_flow(storage::Database& db, const std::string& id) {
     auto q = db.prepare("SELECT provider, nonce_hash, state FROM oauth_flows WHERE id = ?1 AND used_at IS NULL AND expires_at > ?2");
     if (!q) return std::nullopt;
     q->bind(1, id).bind(2, now_seconds());
     if (!q->step()) return std::nullopt;
-    return Flow{q->text(0), q->text(1), q->text(2)};
+    return OAuthFlow{q->text(0), q->text(1), q->text(2)};
 }
 
 void copy_cookies(const HttpExchange& exchange, http::Response& response) {
     for (const auto& cookie : exchange.set_cookies) response.insert(bhttp::field::set_cookie, cookie);
+}
+
+// The nonce an ID token of flow `flow` must carry: signed from the flow's id, so it lives and dies
+// with the flow (single use, expiring) and nobody without the server's key can make one.
+std::string id_token_nonce(const std::string& session_key, const std::string& flow) {
+    return sign(session_key, "oauth-id-token-nonce|" + flow);
+}
+
+// Marks the flow `id` used by this browser, once: it must be live, for `provider` (any when
+// empty), and started in the browser presenting the nonce cookie.
+Result<OAuthFlow> claim_flow(storage::Store& store, const std::string& id, const std::string& provider, const http::Request& request) {
+    auto cookies = parse_cookie_header(std::string_view(request[bhttp::field::cookie].data(), request[bhttp::field::cookie].size()));
+    auto nonce = cookies.find(kNonceCookie);
+    OAuthFlow claimed;
+    std::string failure = "This sign-in has expired. Start it again.";
+    auto status = store.transaction([&](storage::Database& db) -> Status {
+        auto flow = live_flow(db, id);
+        if (!flow || (!provider.empty() && flow->provider != provider)) return Error{failure};
+        // The nonce cookie proves this browser started the flow, so a link to the callback cannot
+        // sign someone else's browser into an account of the sender's choosing.
+        if (nonce == cookies.end() || digest(nonce->second) != flow->nonce_hash) {
+            return Error{failure = "This sign-in was started in another browser."};
+        }
+        auto used = db.prepare("UPDATE oauth_flows SET used_at = ?2 WHERE id = ?1 AND used_at IS NULL RETURNING id");
+        if (!used || !used->bind(1, id).bind(2, std::to_string(now_seconds())).step()) return Error{failure};
+        claimed = std::move(*flow);
+        return ok_status();
+    });
+    if (!status) return Error{failure};
+    return claimed;
+}
+
+http::Response failed(const http::Request& request, const std::string& why) {
+    return page(request, bhttp::status::bad_request, "Sign-in failed", "<p>" + html_escape(why) + "</p>");
 }
 
 }  // namespace
@@ -124,11 +154,30 @@ http::Response OAuthRoutes::handle(http::Request& request) {
     bool post = request.method() == bhttp::verb::post;
     for (const std::string provider : {"google", "apple"}) {
         if (get && path == "/api/oauth/" + provider + "/start") return start(request, provider);
+        if (get && path == "/api/oauth/" + provider + "/callback") return provider_callback(request, provider);
+        if (post && path == "/api/oauth/" + provider + "/callback") {
+            // Apple posts its answer from its own site, so the SameSite=Lax nonce cookie is not
+            // sent with it; the same answer as a top-level GET is, and is checked there.
+            auto form = form_pairs(request.body());
+            std::string query;
+            for (const char* key : {"code", "state", "error"}) {
+                if (!form[key].empty()) query += (query.empty() ? "" : "&") + std::string(key) + "=" + uri_encode(form[key]);
+            }
+            auto response = redirect(request, "/api/oauth/" + provider + "/callback?" + query);
+            response.result(bhttp::status::see_other);
+            return response;
+        }
     }
     if (get && path == "/api/oauth/local/authorize") return local_page(request);
     if (post && path == "/api/oauth/local/callback") return local_callback(request);
     if (post && path == "/api/oauth/handover") return handover(request);
     return http::make_error(request, bhttp::status::not_found, "not found");
+}
+
+std::string OAuthRoutes::callback_url(const std::string& provider) const {
+    std::string base = config_.api_url;
+    while (base.ends_with('/')) base.pop_back();
+    return base + "/api/oauth/" + provider + "/callback";
 }
 
 http::Response OAuthRoutes::start(const http::Request& request, const std::string& provider) const {
@@ -142,7 +191,10 @@ http::Response OAuthRoutes::start(const http::Request& request, const std::strin
         return page(request, bhttp::status::not_implemented, "Not available",
                     "<p>Connecting a calendar is not available on this server.</p>");
     }
-    if (!config_.local_provider || accounts_->local_provider(provider) == nullptr) {
+    // The provider's own flow when its credentials are configured; the offline stand-in otherwise.
+    const JwksIdentityProvider* real = accounts_->configured_provider(provider);
+    bool code_flow = real != nullptr && real->runs_code_flow();
+    if (!code_flow && (!config_.local_provider || accounts_->local_provider(provider) == nullptr)) {
         return page(request, bhttp::status::service_unavailable, "Not available",
                     "<p>Sign-in with " + provider_title(provider) + " is not configured on this server.</p>");
     }
@@ -155,7 +207,17 @@ http::Response OAuthRoutes::start(const http::Request& request, const std::strin
                         .bind(5, now_seconds() + kFlowSeconds).run()) {
         return http::make_error(request, bhttp::status::internal_server_error, "could not start the sign-in");
     }
-    auto response = redirect(request, "/api/oauth/local/authorize?flow=" + flow);
+    std::string location = "/api/oauth/local/authorize?flow=" + flow;
+    if (code_flow) {
+        const auto& c = real->config();
+        location = with_query(c.authorize_url, "response_type=code&client_id=" + uri_encode(c.audiences.front()) +
+                                                   "&redirect_uri=" + uri_encode(callback_url(provider)) + "&scope=" +
+                                                   uri_encode(provider == "apple" ? "openid name email" : "openid email profile") +
+                                                   "&state=" + uri_encode(flow) +
+                                                   "&nonce=" + uri_encode(id_token_nonce(accounts_->config().session_key, flow)) +
+                                                   (provider == "apple" ? "&response_mode=form_post" : ""));
+    }
+    auto response = redirect(request, location);
     response.insert(bhttp::field::set_cookie,
                     set_cookie(kNonceCookie, nonce, {.http_only = true, .secure = false, .max_age_seconds = kFlowSeconds}));
     return response;
@@ -187,35 +249,57 @@ http::Response OAuthRoutes::local_page(const http::Request& request) const {
 
 http::Response OAuthRoutes::local_callback(const http::Request& request) const {
     auto form = form_pairs(request.body());
-    auto cookies = parse_cookie_header(std::string_view(request[bhttp::field::cookie].data(), request[bhttp::field::cookie].size()));
-    auto nonce = cookies.find(kNonceCookie);
     std::string email = normalize_email(form["email"]);
-    if (!valid_email(email)) return page(request, bhttp::status::bad_request, "Sign-in failed", "<p>Enter a valid email address.</p>");
+    if (!valid_email(email)) return failed(request, "Enter a valid email address.");
+    auto flow = claim_flow(accounts_->store(), form["flow"], "", request);
+    if (!flow) return failed(request, flow.error());
+    // The stand-in answers as a provider would: with an ID token, checked like any other.
+    const LocalIdentityProvider* provider = accounts_->local_provider(flow->provider);
+    if (provider == nullptr) return failed(request, "This sign-in is not available on this server.");
+    std::string nonce = id_token_nonce(accounts_->config().session_key, form["flow"]);
+    auto identity = provider->verify(
+        provider->issue({flow->provider, email, email, form["firstname"], form["lastname"]}, now_seconds(), kIdTokenSeconds, nonce), nonce);
+    if (!identity) return failed(request, identity.error());
+    return finish(request, *flow, *identity);
+}
 
+http::Response OAuthRoutes::provider_callback(const http::Request& request, const std::string& provider) const {
+    auto query = query_of(request);
+    if (!query["error"].empty()) return failed(request, "The sign-in was cancelled at " + provider_title(provider) + ".");
+    const JwksIdentityProvider* real = accounts_->configured_provider(provider);
+    if (real == nullptr || !real->runs_code_flow()) return failed(request, "This sign-in is not available on this server.");
+    auto flow = claim_flow(accounts_->store(), query["state"], provider, request);
+    if (!flow) return failed(request, flow.error());
+    // The code is worth an ID token only together with this server's secret, at the provider's
+    // token endpoint; the token must then carry the nonce this flow sent out.
+    const auto& c = real->config();
+    std::string form = "grant_type=authorization_code&code=" + uri_encode(query["code"]) + "&redirect_uri=" +
+                       uri_encode(callback_url(provider)) + "&client_id=" + uri_encode(c.audiences.front()) +
+                       "&client_secret=" + uri_encode(c.client_secret);
+    FetchOptions options;
+    options.ca_file = c.ca_file;
+    auto answer = post_form(c.token_url, form, options);
+    if (!answer) {
+        log::warn("accounts.oauth_code_exchange_failed", {{"provider", provider}, {"error", answer.error()}});
+        return failed(request, provider_title(provider) + " did not confirm the sign-in.");
+    }
+    auto tokens = nlohmann::json::parse(*answer, nullptr, false);
+    if (!tokens.is_object() || !tokens["id_token"].is_string()) {
+        return failed(request, provider_title(provider) + " did not confirm the sign-in.");
+    }
+    auto identity = real->verify(tokens["id_token"].get<std::string>(), id_token_nonce(accounts_->config().session_key, query["state"]));
+    if (!identity) return failed(request, identity.error());
+    return finish(request, *flow, *identity);
+}
+
+http::Response OAuthRoutes::finish(const http::Request& request, const OAuthFlow& flow, const ProviderIdentity& identity) const {
     HttpExchange exchange;
     std::string location;
     std::string failure;
     std::string joined;
     auto status = accounts_->store().transaction([&](storage::Database& db) -> Status {
-        auto flow = live_flow(db, form["flow"]);
-        if (!flow) return Error{failure = "This sign-in has expired. Start it again."};
-        // The nonce cookie proves this browser started the flow, so a link to the page cannot
-        // sign someone else's browser into an account of the sender's choosing.
-        if (nonce == cookies.end() || digest(nonce->second) != flow->nonce_hash) {
-            return Error{failure = "This sign-in was started in another browser."};
-        }
-        auto used = db.prepare("UPDATE oauth_flows SET used_at = ?2 WHERE id = ?1 AND used_at IS NULL RETURNING id");
-        if (!used || !used->bind(1, form["flow"]).bind(2, std::to_string(now_seconds())).step()) {
-            return Error{failure = "This sign-in has expired. Start it again."};
-        }
-        // The stand-in answers as a provider would: with an ID token, checked like any other.
-        const LocalIdentityProvider* provider = accounts_->local_provider(flow->provider);
-        if (provider == nullptr) return Error{failure = "This sign-in is not available on this server."};
-        auto identity = provider->verify(
-            provider->issue({flow->provider, email, email, form["firstname"], form["lastname"]}, now_seconds(), kIdTokenSeconds));
-        if (!identity) return Error{failure = identity.error()};
-        auto raw = nlohmann::json::parse(flow->state, nullptr, false);
-        auto signed_in = provider_sign_in(db, *identity, invitation_from(raw));
+        auto raw = nlohmann::json::parse(flow.state, nullptr, false);
+        auto signed_in = provider_sign_in(db, identity, invitation_from(raw));
         if (!signed_in) {
             failure = signed_in.error() == kInvitationMismatch ? std::string(kInvitationMismatch) : std::string();
             return Error{signed_in.error()};
@@ -238,10 +322,7 @@ http::Response OAuthRoutes::local_callback(const http::Request& request) const {
         location = redirect_uri;
         return ok_status();
     });
-    if (!status) {
-        return page(request, bhttp::status::bad_request, "Sign-in failed",
-                    "<p>" + html_escape(failure.empty() ? "The sign-in could not be completed." : failure) + "</p>");
-    }
+    if (!status) return failed(request, failure.empty() ? "The sign-in could not be completed." : failure);
     if (!joined.empty()) {
         if (auto db = accounts_->store().connection()) spaces::publish_space(accounts_->bus(), **db, joined);
     }

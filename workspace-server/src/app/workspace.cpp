@@ -48,16 +48,21 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     accounts_config.access_seconds = settings.access_token_seconds;
     accounts_config.local_identity_providers = settings.oauth_local_provider;
     if (auto ids = accounts::client_ids_from(settings.google_client_id); !ids.empty()) {
-        accounts_config.identity_providers.push_back(accounts::google_provider_config(std::move(ids), settings.google_jwks_url));
+        accounts_config.identity_providers.push_back(accounts::with_endpoints(
+            accounts::google_provider_config(std::move(ids), settings.google_jwks_url),
+            {settings.google_client_secret, settings.google_authorize_url, settings.google_token_url, settings.oauth_ca_file}));
     }
     if (auto ids = accounts::client_ids_from(settings.apple_client_id); !ids.empty()) {
-        accounts_config.identity_providers.push_back(accounts::apple_provider_config(std::move(ids), settings.apple_jwks_url));
+        accounts_config.identity_providers.push_back(accounts::with_endpoints(
+            accounts::apple_provider_config(std::move(ids), settings.apple_jwks_url),
+            {settings.apple_client_secret, settings.apple_authorize_url, settings.apple_token_url, settings.oauth_ca_file}));
     }
     workspace.accounts = std::make_shared<accounts::Accounts>(std::move(accounts_config), workspace.store.get(), workspace.bus.get());
     services.put(workspace.accounts.get());
     workspace.rest.push_back(
         {"/api/oauth/", std::make_shared<accounts::OAuthRoutes>(
-                            accounts::OAuthConfig{origin_of(settings.public_web_url), settings.workspace_domain, settings.oauth_local_provider},
+                            accounts::OAuthConfig{origin_of(settings.public_web_url), settings.workspace_domain, settings.oauth_local_provider,
+                                                  settings.public_api_url},
                             workspace.accounts.get())});
     workspace.graphql = std::make_shared<GraphqlService>(
         workspace.engine, std::make_shared<accounts::SessionAuthenticator>(session_key), workspace.bus, services);

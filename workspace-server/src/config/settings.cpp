@@ -58,6 +58,13 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("google-jwks-url", po::value(&s.google_jwks_url), "where Google's signing keys are read (default https://www.googleapis.com/oauth2/v3/certs)")
         ("apple-client-id", po::value(&s.apple_client_id), "client ids (service or bundle ids) of this server at Apple, comma-separated")
         ("apple-jwks-url", po::value(&s.apple_jwks_url), "where Apple's signing keys are read (default https://appleid.apple.com/auth/keys)")
+        ("google-client-secret", po::value(&s.google_client_secret), "client secret of this server at Google; set, the browser signs in on Google's own pages")
+        ("google-authorize-url", po::value(&s.google_authorize_url), "Google's authorization address (default https://accounts.google.com/o/oauth2/v2/auth)")
+        ("google-token-url", po::value(&s.google_token_url), "Google's token endpoint (default https://oauth2.googleapis.com/token)")
+        ("apple-client-secret", po::value(&s.apple_client_secret), "client secret (the signed JWT) of this server at Apple; set, the browser signs in on Apple's own pages")
+        ("apple-authorize-url", po::value(&s.apple_authorize_url), "Apple's authorization address (default https://appleid.apple.com/auth/authorize)")
+        ("apple-token-url", po::value(&s.apple_token_url), "Apple's token endpoint (default https://appleid.apple.com/auth/token)")
+        ("oauth-ca-file", po::value(&s.oauth_ca_file), "PEM certificates trusted for the identity providers' endpoints besides the system's store")
         ("picture-suggestions", po::value(&s.picture_suggestions)->default_value(s.picture_suggestions), "cover suggestions: team (the team's earlier covers) or none")
         ("assistant-model", po::value(&s.assistant_model)->default_value(s.assistant_model), "what answers the assistant: local (in-process text rules) or none (switched off)")
         ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");

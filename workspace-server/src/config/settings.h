@@ -45,6 +45,17 @@ struct Settings {
     std::string google_jwks_url;
     std::string apple_client_id;
     std::string apple_jwks_url;
+    // The browser's sign-in through the provider's own pages (authorization-code flow): on when
+    // a client secret is set, else the local stand-in (when enabled) answers. Secrets are read
+    // from settings only and never logged. Endpoints default to the provider's published ones.
+    std::string google_client_secret;
+    std::string google_authorize_url;
+    std::string google_token_url;
+    std::string apple_client_secret;
+    std::string apple_authorize_url;
+    std::string apple_token_url;
+    // PEM certificates trusted for the providers' endpoints besides the system's store.
+    std::string oauth_ca_file;
     // Where cover suggestions come from: "team" (the team's earlier covers) or "none".
     std::string picture_suggestions = "team";
     // Which model answers the assistant: "local" (rules that run in this process) or "none".

@@ -1,119 +1,36 @@
 // Provider ID tokens (Google, Apple) checked against the provider's published keys, here a key
 // document served on loopback and tokens signed with a key made for the test.
 #include <gtest/gtest.h>
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
 
-#include <atomic>
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <memory>
-#include <thread>
+#include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "accounts/access_token.h"
 #include "accounts/crypto.h"
 #include "accounts/jwks_identity_provider.h"
+#include "accounts/key_fetch.h"
+#include "accounts/provider_fakes.h"
 #include "support/live_server.h"
 
 using nlohmann::json;
 using qv::accounts::JwksIdentityProvider;
+using qv::testing::fakes::LoopbackServer;
+using qv::testing::fakes::TestKey;
 
 namespace {
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = boost::beast::http;
-
-struct PkeyFree {
-    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
-
-// An RSA key pair of the test, published as a JWK under `kid`, signing tokens as a provider does.
-class TestKey {
-public:
-    explicit TestKey(std::string kid) : kid_(std::move(kid)), key_(EVP_RSA_gen(2048)) {}
-
-    [[nodiscard]] json jwk() const {
-        return {{"kty", "RSA"}, {"kid", kid_}, {"use", "sig"}, {"alg", "RS256"}, {"n", part(OSSL_PKEY_PARAM_RSA_N)},
-                {"e", part(OSSL_PKEY_PARAM_RSA_E)}};
-    }
-    [[nodiscard]] std::string token(const json& claims, json header = json()) const {
-        if (header.is_null()) header = {{"alg", "RS256"}, {"kid", kid_}, {"typ", "JWT"}};
-        std::string signed_part = qv::accounts::base64url_encode(header.dump()) + "." + qv::accounts::base64url_encode(claims.dump());
-        return signed_part + "." + qv::accounts::base64url_encode(sign(signed_part));
-    }
-
-private:
-    [[nodiscard]] std::string part(const char* name) const {
-        BIGNUM* bn = nullptr;
-        EXPECT_EQ(EVP_PKEY_get_bn_param(key_.get(), name, &bn), 1);
-        std::string bytes(static_cast<std::size_t>(BN_num_bytes(bn)), '\0');
-        BN_bn2bin(bn, reinterpret_cast<unsigned char*>(bytes.data()));
-        BN_free(bn);
-        return qv::accounts::base64url_encode(bytes);
-    }
-    [[nodiscard]] std::string sign(const std::string& message) const {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        std::size_t size = 0;
-        EXPECT_EQ(EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key_.get()), 1);
-        EXPECT_EQ(EVP_DigestSign(ctx, nullptr, &size, reinterpret_cast<const unsigned char*>(message.data()), message.size()), 1);
-        std::string out(size, '\0');
-        EXPECT_EQ(EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(out.data()), &size,
-                                 reinterpret_cast<const unsigned char*>(message.data()), message.size()), 1);
-        EVP_MD_CTX_free(ctx);
-        out.resize(size);
-        return out;
-    }
-    std::string kid_;
-    Pkey key_;
-};
 
 // A key document served over HTTP on a loopback port, counting how often it was read.
 class KeyServer {
 public:
-    explicit KeyServer(std::string body) : body_(std::move(body)), acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~KeyServer() {
-        stopping_ = true;
-        asio::io_context io;
-        asio::ip::tcp::socket wake(io);
-        boost::system::error_code ec;
-        wake.connect(acceptor_.local_endpoint(), ec);
-        thread_.join();
-    }
-    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/keys"; }
-    int reads() const { return reads_; }
+    explicit KeyServer(std::string body)
+        : server_([body = std::move(body)](const qv::testing::fakes::Request&) { return qv::testing::fakes::json_answer(json::parse(body)); }) {}
+    [[nodiscard]] std::string url() const { return server_.url("/keys"); }
+    [[nodiscard]] int reads() const { return server_.requests(); }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            asio::ip::tcp::socket socket(io_);
-            boost::system::error_code ec;
-            acceptor_.accept(socket, ec);
-            if (ec || stopping_) return;
-            beast::flat_buffer buffer;
-            http::request<http::string_body> request;
-            http::read(socket, buffer, request, ec);
-            if (ec) continue;
-            ++reads_;
-            http::response<http::string_body> response{http::status::ok, 11};
-            response.set(http::field::content_type, "application/json");
-            response.body() = body_;
-            response.prepare_payload();
-            http::write(socket, response, ec);
-        }
-    }
-    std::string body_;
-    asio::io_context io_;
-    asio::ip::tcp::acceptor acceptor_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> reads_{0};
-    std::thread thread_;
+    LoopbackServer server_;
 };
 
 json patched(json base, const json& patch) {
@@ -196,6 +113,71 @@ TEST(JwksIdentityProvider, AppleTokensAndItsTextualVerifiedFlag) {
     EXPECT_FALSE(apple.verify(published.token(patched(claims, {{"email_verified", "false"}}))));
     // Apple's token is not Google's, whatever key signed it.
     EXPECT_FALSE(google.verify(published.token(claims)));
+}
+
+TEST(JwksIdentityProvider, ATokenOfABrowserFlowMustCarryThatFlowsNonce) {
+    TestKey published("k1");
+    KeyServer keys(json{{"keys", {published.jwk()}}}.dump());
+    JwksIdentityProvider google(qv::accounts::google_provider_config({"web"}, keys.url()));
+    const std::int64_t now = qv::accounts::unix_now();
+    const json claims{{"iss", "https://accounts.google.com"}, {"aud", "web"}, {"sub", "g-1"}, {"email", "ada@example.com"},
+                      {"email_verified", true}, {"iat", now}, {"exp", now + 300}, {"nonce", "flow-nonce"}};
+    EXPECT_TRUE(google.verify(published.token(claims), "flow-nonce"));
+    // An app's token (loginGoogle) is not bound to a flow of this server.
+    EXPECT_TRUE(google.verify(published.token(claims)));
+    EXPECT_FALSE(google.verify(published.token(claims), "another-flow"));
+    EXPECT_FALSE(google.verify(published.token(claims), "flow-nonc"));
+    EXPECT_FALSE(google.verify(published.token(patched(claims, {{"nonce", nullptr}})), "flow-nonce"));
+    EXPECT_FALSE(google.verify(published.token(patched(claims, {{"nonce", 7}})), "flow-nonce"));
+}
+
+// Keys read over HTTPS trust the system's store plus the configured CA file, and check the
+// certificate's name: a loopback TLS server with a certificate made for the test.
+TEST(KeyFetch, ReadsKeysOverHttpsOnlyFromATrustedCertificateForTheHost) {
+    TestKey published("k1");
+    const auto certificate = qv::testing::fakes::self_signed("localhost");
+    const auto stranger = qv::testing::fakes::self_signed("localhost");
+    const auto dir = std::filesystem::temp_directory_path() / ("qv-ca-" + qv::accounts::random_token(6));
+    std::filesystem::create_directories(dir);
+    for (const auto& [file, pem] : {std::pair{"ca.pem", certificate.cert_pem}, std::pair{"other.pem", stranger.cert_pem}}) {
+        std::ofstream(dir / file) << pem;
+    }
+    const json document{{"keys", {published.jwk()}}};
+    LoopbackServer keys([&](const qv::testing::fakes::Request&) { return qv::testing::fakes::json_answer(document); }, &certificate);
+    const std::string ca = (dir / "ca.pem").string();
+
+    auto trusting = [](const std::string& file) {
+        qv::accounts::FetchOptions options;
+        options.ca_file = file;
+        return options;
+    };
+    auto read = qv::accounts::fetch_document(keys.url("/keys", "localhost"), trusting(ca));
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(json::parse(*read), document);
+
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string ca_file;
+    };
+    const Case refused[] = {
+        {"certificate not trusted", keys.url("/keys", "localhost"), ""},
+        {"another certificate trusted", keys.url("/keys", "localhost"), (dir / "other.pem").string()},
+        {"certificate for another name", keys.url("/keys", "127.0.0.1"), ca},
+        {"CA file missing", keys.url("/keys", "localhost"), (dir / "missing.pem").string()},
+    };
+    for (const auto& c : refused) EXPECT_FALSE(qv::accounts::fetch_document(c.url, trusting(c.ca_file))) << c.what;
+
+    // The verifier reads its keys the same way.
+    auto config = qv::accounts::google_provider_config({"web"}, keys.url("/keys", "localhost"));
+    config.ca_file = ca;
+    JwksIdentityProvider google(config);
+    const std::int64_t now = qv::accounts::unix_now();
+    auto accepted = google.verify(published.token({{"iss", "https://accounts.google.com"}, {"aud", "web"}, {"sub", "g-1"},
+                                                   {"email", "ada@example.com"}, {"email_verified", true}, {"iat", now}, {"exp", now + 300}}));
+    EXPECT_TRUE(accepted) << accepted.error();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // A server with a Google client id signs in the person a Google-signed ID token names, and
