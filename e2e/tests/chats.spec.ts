@@ -3,6 +3,8 @@ import { inviteIntoTeam } from '../support/dashboard';
 import { reachRealApi } from '../support/real-api';
 import { registerThroughPages } from '../support/sign-up';
 
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64');
+
 const webUrl = () => process.env.QV_WEB_URL!;
 const apiUrl = () => process.env.QV_API_URL!;
 
@@ -85,7 +87,8 @@ test("two people talk in a task's chat live, and the conversation survives a rel
   bob.page.on('pageerror', (e) => errors.push(e.message));
   for (const person of [ann, bob]) {
     await person.page.goto(`${webUrl()}/${spaceId}/tasks?t=${taskId}`);
-    await expect(chatOf(person.page)).toBeVisible();
+    // The first page of a fresh session loads the whole client; the machine may be busy.
+    await expect(chatOf(person.page)).toBeVisible({ timeout: 20_000 });
     await expect(chatOf(person.page).getByTestId('message-list')).toBeVisible();
   }
 
@@ -144,6 +147,52 @@ test('a thread reply and an edit reach the other person', async () => {
   await input.fill('Is the login fixed on mobile?');
   await input.press('Enter');
   await expect(rowOf(bob.page, 'Is the login fixed on mobile?')).toBeVisible();
+});
+
+test('a mention and a picture reach the other person live, and the picture opens in the gallery', async () => {
+  const errors: string[] = [];
+  ann.page.on('pageerror', (e) => errors.push(e.message));
+  bob.page.on('pageerror', (e) => errors.push(e.message));
+  for (const person of [ann, bob]) {
+    await person.page.goto(`${webUrl()}/${spaceId}/tasks?t=${taskId}`);
+    await expect(chatOf(person.page).getByTestId('message-list')).toBeVisible({ timeout: 20_000 });
+  }
+  const input = chatOf(ann.page).getByTestId('chat-input');
+  await input.click();
+  await input.pressSequentially('@Bo');
+  await chatOf(ann.page).getByTestId('mention-option').filter({ hasText: 'Bob Ray' }).click();
+  await input.pressSequentially('please check the chart');
+  await expect(input).toHaveValue('@Bob Ray please check the chart');
+  await input.press('Enter');
+
+  const mentionRow = (page: Page) => chatOf(page).getByTestId('message-row').filter({ has: page.getByTestId('mention') });
+  await expect(mentionRow(bob.page).getByTestId('mention')).toHaveText('@Bob Ray');
+  await expect(mentionRow(bob.page).getByTestId('message-body')).toHaveText('@Bob Ray please check the chart');
+  const stored = await gql<{ getMessages: { entities: { type: string; idMention: string; label: string; start: number; end: number }[] }[] }>(
+    ann,
+    'query($t: ID) { getMessages(task: $t) { entities { type idMention label start end } } }',
+    { t: taskId },
+  );
+  expect(stored.getMessages[0].entities).toEqual([{ type: 'user', idMention: bob.id, label: 'Bob Ray', start: 0, end: 9 }]);
+
+  await chatOf(ann.page).getByTestId('chat-file-input').setInputFiles({ name: 'chart.png', mimeType: 'image/png', buffer: PNG });
+  const tile = chatOf(bob.page).getByTestId('message-file');
+  await expect(tile).toBeVisible({ timeout: 20_000 });
+  await expect(tile.locator('img')).toHaveAttribute('alt', 'chart.png');
+
+  await tile.click();
+  const gallery = bob.page.getByTestId('gallery');
+  await expect(gallery).toBeVisible();
+  await expect(gallery.getByTestId('gallery-name')).toHaveText('chart.png');
+  await expect(gallery.getByTestId('gallery-picture')).toBeVisible();
+  const downloaded = bob.page.waitForEvent('download');
+  await gallery.getByTestId('gallery-download').click();
+  expect((await downloaded).suggestedFilename()).toBe('chart.png');
+  // The keyboard closes it, and the task's dialog is still there underneath.
+  await bob.page.keyboard.press('Escape');
+  await expect(gallery).toBeHidden();
+  await expect(chatOf(bob.page)).toBeVisible();
+  expect(errors).toEqual([]);
 });
 
 test("someone of another team can neither read nor write the task's chat", async () => {

@@ -1,4 +1,4 @@
-import { memo } from 'react';
+import { Fragment, memo } from 'react';
 import type { Entity } from 'src/js/types';
 import { mentionSign } from 'src/hooks/messages/composer-document';
 import { bodySegments } from 'src/hooks/messages/message-segments';
@@ -17,10 +17,13 @@ export const MessageBody = memo(function MessageBody({ body, entities }: { body:
             ? '\u00a0'
             : line.map((segment, at) =>
                 segment.kind === 'mention' ? (
-                  <span key={at} className={`qv-mention qv-mention--${segment.type}`} data-testid="mention" data-mention-id={segment.id}>
-                    {mentionSign(segment.type)}
-                    {segment.label}
-                  </span>
+                  // The blank after a mention is part of it, as in the message's plain text.
+                  <Fragment key={at}>
+                    <span className={`qv-mention qv-mention--${segment.type}`} data-testid="mention" data-mention-id={segment.id}>
+                      {mentionSign(segment.type)}
+                      {segment.label}
+                    </span>{' '}
+                  </Fragment>
                 ) : segment.kind === 'link' ? (
                   <a key={at} href={segment.href} target="_blank" rel="noopener noreferrer">
                     {segment.text}
