@@ -60,7 +60,7 @@ private:
             auto q = fakes::query_of(target);
             last_authorize = q;
             if (q["response_type"] != "code" || q["client_id"] != kClientId) return fakes::json_answer({{"error", "invalid_request"}}, boost::beast::http::status::bad_request);
-            std::string code = "code-" + std::to_string(codes_.size());
+            std::string code = "code-" + std::to_string(++issued_codes_);
             codes_[code] = q;
             return fakes::redirect_to(q["redirect_uri"] + "?code=" + code + "&state=" + qv::accounts::uri_encode(q["state"]));
         }
@@ -87,6 +87,7 @@ private:
     fakes::TestKey key_{"g1"};
     fakes::TestKey impostor_{"g1"};  // same key id, not the published key
     std::map<std::string, std::map<std::string, std::string>> codes_;
+    int issued_codes_ = 0;
     fakes::LoopbackServer server_;
 };
 
