@@ -1,5 +1,7 @@
 #include "chats/message_record.h"
 
+#include "files/file_record.h"
+
 namespace qv::chats {
 namespace {
 
@@ -36,6 +38,14 @@ json parent_of(storage::Database& db, const std::string& parent_id) {
     return {{"__typename", "Message"}, {"id", q->text(0)}, {"body", q->text(1)}, {"author", ref("User", q->text(2))}};
 }
 
+// The attached file as readers select it; a file since deleted (or, never, of another team)
+// reads as gone.
+json file_of(storage::Database& db, const std::string& file_id, const std::string& team_id) {
+    auto file = files::file_record(db, file_id);
+    if (!file || (*file)["_team"] != team_id || !(*file)["deletedAt"].is_null()) return json();
+    return std::move(*file);
+}
+
 json task_of(storage::Database& db, const std::string& task_id) {
     auto q = db.prepare("SELECT id, name, logo, color FROM tasks WHERE id = ?1");
     if (!q || !q->bind(1, task_id).step()) return ref("Task", task_id);
@@ -61,7 +71,7 @@ std::optional<json> message_record(storage::Database& db, const std::string& mes
         {"body", q->text(6)},
         {"type", q->text(5)},
         {"author", ref("User", q->text(4))},
-        {"file", q->is_null(8) ? json() : ref("File", q->text(8))},
+        {"file", q->is_null(8) ? json() : file_of(db, q->text(8), q->text(1))},
         {"privat", kind == "privat" ? ref("Privat", chat) : json()},
         {"project", kind == "project" ? ref("Project", chat) : json()},
         {"task", kind == "task" ? task_of(db, chat) : json()},

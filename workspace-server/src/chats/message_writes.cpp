@@ -10,6 +10,7 @@
 #include "chats/chats.h"
 #include "chats/message_input.h"
 #include "chats/message_record.h"
+#include "files/file_access.h"
 
 namespace qv::chats {
 namespace {
@@ -68,6 +69,12 @@ FieldValue set_message(const ResolveParams& p) {
         }
         if (!parent.empty()) {
             if (auto s = check_parent(tx, parent, *chat); !s) return s;
+        }
+        // An attachment is a file the sender may open, of the chat's team: a message never
+        // hands others a file they could not reach otherwise.
+        if (!file.empty()) {
+            auto attached = files::file_for_viewer(tx, file, me);
+            if (!attached || attached->team_id != chat->team_id) return refusal("File not found");
         }
         auto insert = tx.prepare(
             "INSERT INTO messages (id, team_id, chat_kind, chat_id, author_id, type, body, entities, file_id, parent_id, "

@@ -10,7 +10,8 @@
 namespace qv::testing {
 
 inline const char* kMessageFields =
-    "id body type author{id} createdAt privat{id} project{id} task{id name} entities{id type idMention start end label} "
+    "id body type author{id} file{id name type location} createdAt privat{id} project{id} task{id name} "
+    "entities{id type idMention start end label} "
     "reactions{id emoji user{id}} parent{id body author{id}} parentId replies{id createdAt} deletedAt";
 
 class ChatsTest : public LiveServerTest {

@@ -17,6 +17,15 @@ protected:
     Browser a, b;
     std::string room;
     json chat() const { return {{"project", room}}; }
+    // A stored picture of the space, written straight into the store.
+    std::string file_in(const std::string& space_id, const std::string& author, const std::string& name = "f.png") {
+        std::string id = "c" + qv::app::random_hex(12);
+        const std::string team = value("SELECT team_id FROM projects WHERE id = ?1", space_id);
+        sql("INSERT INTO files (id, team_id, project_id, author_id, name, type, size, code, location, category, created_at, "
+            "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, 'image/png', 10, 'code1', ?2 || '/' || ?3 || '/files/code1', 'media', 'x', 'x')",
+            {id, team, space_id, author, name});
+        return id;
+    }
 };
 
 TEST_F(MessagesTest, KeepsTheClientIdAndTakesTheAuthorFromTheSession) {
@@ -71,8 +80,38 @@ TEST_F(MessagesTest, OnlyTheAuthorEditsAndDeletes) {
 }
 
 TEST_F(MessagesTest, FilesAreNotEditedAsText) {
-    auto m = sent(a, chat(), "📁 Shared a File", {{"type", "file"}, {"file", "cfile1"}});
+    auto m = sent(a, chat(), "📁 Shared a File", {{"type", "file"}, {"file", file_in(room, id_of(a))}});
     EXPECT_EQ(edit(a, m["id"], "other").error(), "Only written messages can be edited");
+}
+
+TEST_F(MessagesTest, AnAttachmentArrivesWithItsFileAndReadsAsGoneOnceDeleted) {
+    const std::string file = file_in(room, id_of(a), "photo.png");
+    auto m = sent(a, chat(), "📁 Shared a File", {{"type", "file"}, {"file", file}});
+    EXPECT_EQ(m["file"]["name"], "photo.png");
+    auto seen = messages(b, chat());
+    ASSERT_EQ(seen.error(), "");
+    const json& got = seen.body["data"]["getMessages"][0]["file"];
+    EXPECT_EQ(got["id"], file);
+    EXPECT_EQ(got["name"], "photo.png");
+    EXPECT_EQ(got["type"], "image/png");
+    EXPECT_EQ(got["location"], team_of(a) + "/" + room + "/files/code1");
+    sql("UPDATE files SET deleted_at = 'x' WHERE id = ?1", {file});
+    seen = messages(b, chat());
+    ASSERT_EQ(seen.error(), "");
+    EXPECT_TRUE(seen.body["data"]["getMessages"][0]["file"].is_null());
+}
+
+TEST_F(MessagesTest, AnAttachmentMustBeAFileTheSenderCanOpenInTheChatsTeam) {
+    Browser c = person("c@chat.test");
+    const std::string elsewhere = space(team_of(c), {id_of(c)});
+    const std::string foreign = file_in(elsewhere, id_of(c), "secret.pdf");
+    // A space of the same team that the sender has not joined.
+    const std::string closed = file_in(space(team_of(a), {id_of(b)}), id_of(b), "closed.pdf");
+    for (const std::string& file : {foreign, closed, std::string("cmissing1")}) {
+        auto answer = send(a, chat(), "📁 Shared a File", {{"type", "file"}, {"file", file}});
+        EXPECT_EQ(answer.error(), "File not found") << file;
+    }
+    EXPECT_TRUE(bodies(b, chat()).empty());
 }
 
 TEST_F(MessagesTest, RepliesJoinTheirParentsThreadOneLevelDeep) {
