@@ -67,6 +67,7 @@ qv::Status set_up(Fixture& f) {
     f.workspace = std::move(workspace.value());
     f.context.viewer = qv::graphql::Viewer{f.ids.user_id, f.ids.team_id};
     f.context.services.put(f.workspace.store.get());
+    f.context.services.put<qv::graphql::QueryScope>(f.workspace.store.get());
     f.context.services.put(f.workspace.bus.get());
     f.context.services.put(f.workspace.accounts.get());
     return qv::ok_status();

@@ -194,6 +194,59 @@ TEST(Store, EachThreadHasItsOwnConnectionAndTransactionsRollBack) {
 
 namespace {
 
+std::int64_t count_teams(qv::storage::Database& db) {
+    auto count = db.prepare("SELECT COUNT(*) FROM teams");
+    EXPECT_TRUE(count && count->step());
+    return count ? count->integer(0) : -1;
+}
+
+qv::Status insert_team(qv::storage::Database& db, const char* id) {
+    auto insert = db.prepare("INSERT INTO teams (id, name, owner_id, created_at) VALUES (?, 'n', 'u', 'now')");
+    if (!insert) return qv::Error{insert.error()};
+    insert->bind(1, std::string_view(id));
+    return insert->run();
+}
+
+}  // namespace
+
+// A query's reads share one snapshot; writes in the middle still commit at once, on a fresh
+// snapshot, and leave no transaction open behind them.
+TEST(Store, SharedReadsHoldOneSnapshotAndLetWritesThrough) {
+    auto dir = fresh_dir("qv-shared-reads");
+    auto store = qv::storage::Store::open(dir / "w.sqlite3");
+    ASSERT_TRUE(store) << store.error();
+    auto mine = (*store)->connection();
+    ASSERT_TRUE(mine);
+    auto other = qv::storage::Database::open(dir / "w.sqlite3");
+    ASSERT_TRUE(other) << other.error();
+    qv::graphql::QueryScope& scope = **store;
+
+    scope.enter();
+    EXPECT_EQ(count_teams(**mine), 0);
+    ASSERT_TRUE(insert_team(**other, "a"));
+    EXPECT_EQ(count_teams(**mine), 0) << "the second read sees the first read's snapshot";
+
+    // Upgrading that stale snapshot to write would fail (SQLITE_BUSY_SNAPSHOT): the write must
+    // run on its own, and be visible to others before the query ends.
+    auto plain_write = insert_team(**mine, "b");
+    EXPECT_TRUE(plain_write) << plain_write.error();
+    EXPECT_EQ(count_teams(**other), 2);
+    EXPECT_EQ(count_teams(**mine), 2) << "a read after a write takes a new snapshot";
+
+    ASSERT_TRUE(insert_team(**other, "c"));
+    auto written = (*store)->transaction([](qv::storage::Database& db) { return insert_team(db, "d"); });
+    EXPECT_TRUE(written) << written.error();
+    EXPECT_EQ(count_teams(**other), 4);
+    scope.leave();
+    EXPECT_NE(sqlite3_get_autocommit((*mine)->handle()), 0) << "no transaction outlives the query";
+
+    ASSERT_TRUE(insert_team(**other, "e"));
+    EXPECT_EQ(count_teams(**mine), 5) << "outside a query every read is current";
+    fs::remove_all(dir);
+}
+
+namespace {
+
 // The SQL, with its values, of every statement the connection starts while alive.
 class StatementLog {
 public:

@@ -41,6 +41,7 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
     graphql::Services services;
     services.put(workspace.bus.get());
     services.put(workspace.store.get());
+    services.put<graphql::QueryScope>(workspace.store.get());  // one read snapshot per query
     accounts::AccountsConfig accounts_config;
     accounts_config.session_key = session_key;
     accounts_config.web_url = settings.public_web_url;

@@ -4,6 +4,7 @@
 
 #include "graphql/input_coercion.h"
 #include "graphql/parser.h"
+#include "graphql/query_scope.h"
 #include "graphql/validation.h"
 
 namespace qv::graphql {
@@ -140,6 +141,10 @@ Outcome<PreparedOperation> Engine::prepare(const GraphQLRequest& request) const 
 
 Response Engine::execute(const PreparedOperation& operation, const RequestContext& request,
                          const json& root_value) const {
+    // Mutations keep their own write transactions; a query's reads share one snapshot.
+    QueryScopeGuard scope(operation.type() == OperationType::Query
+                              ? request.services.get<QueryScope>()
+                              : nullptr);
     return graphql::execute(resolvers_, limits_, operation, request, root_value,
                             ExecutionMode::Request)
         .response;
@@ -147,6 +152,7 @@ Response Engine::execute(const PreparedOperation& operation, const RequestContex
 
 std::optional<Response> Engine::execute_event(const PreparedOperation& operation, const json& event,
                                               const RequestContext& request) const {
+    QueryScopeGuard scope(request.services.get<QueryScope>());
     ExecutionOutcome outcome =
         graphql::execute(resolvers_, limits_, operation, request, event, ExecutionMode::Event);
     if (outcome.skipped) {

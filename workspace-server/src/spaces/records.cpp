@@ -60,14 +60,18 @@ std::optional<nlohmann::json> space_record(storage::Database& db, const std::str
 }
 
 nlohmann::json fit_to_viewer(const nlohmann::json& space, const std::string& user_id) {
-    nlohmann::json fitted = space;
-    const auto& members = space["_members"];
-    auto own = members.find(user_id);
-    if (own != members.end()) {
-        fitted["position"] = (*own)["position"];
-        fitted["updated"] = (*own)["seen"];
+    return fit_to_viewer(nlohmann::json(space), user_id);
+}
+
+nlohmann::json fit_to_viewer(nlohmann::json&& space, const std::string& user_id) {
+    nlohmann::json fitted = std::move(space);
+    auto members = fitted.find("_members");
+    if (members == fitted.end()) return fitted;
+    if (auto own = members->find(user_id); own != members->end()) {
+        fitted["position"] = std::move((*own)["position"]);
+        fitted["updated"] = std::move((*own)["seen"]);
     }
-    fitted.erase("_members");
+    fitted.erase(members);
     return fitted;
 }
 

@@ -18,6 +18,8 @@ namespace qv::spaces {
 std::optional<nlohmann::json> space_record(storage::Database& db, const std::string& space_id);
 // The record as `user_id` sees it: their position and read mark (0 and null for a non-member).
 nlohmann::json fit_to_viewer(const nlohmann::json& space, const std::string& user_id);
+// The same, taking over a record the caller no longer needs instead of copying it.
+nlohmann::json fit_to_viewer(nlohmann::json&& space, const std::string& user_id);
 
 std::optional<nlohmann::json> state_record(storage::Database& db, const std::string& state_id);
 std::optional<nlohmann::json> tag_record(storage::Database& db, const std::string& tag_id);

@@ -31,7 +31,7 @@ std::string palette_colour() {
 
 FieldValue space_answer(storage::Database& db, const std::string& space_id, const std::string& viewer) {
     auto record = space_record(db, space_id);
-    return record ? FieldValue::own(fit_to_viewer(*record, viewer)) : internal_error();
+    return record ? FieldValue::own(fit_to_viewer(std::move(*record), viewer)) : internal_error();
 }
 
 // `type` names what a space is for: nothing for a working space, "template" for a template's.
@@ -62,7 +62,7 @@ FieldValue get_projects(const ResolveParams& p) {
     std::vector<std::string> ids;
     while (q->step()) ids.push_back(q->text(0));
     for (const auto& id : ids) {
-        if (auto record = space_record(db, id)) spaces.push_back(FieldValue::own(fit_to_viewer(*record, me)));
+        if (auto record = space_record(db, id)) spaces.push_back(FieldValue::own(fit_to_viewer(std::move(*record), me)));
     }
     return FieldValue::list(std::move(spaces));
 }

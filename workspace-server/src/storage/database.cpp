@@ -39,6 +39,9 @@ Statement& Statement::bind_null(int index) {
 }
 
 bool Statement::step() {
+    if (owner_ != nullptr && owner_->shared_reads_ > 0 && sqlite3_stmt_busy(stmt_) == 0) {
+        owner_->before_first_step(stmt_);
+    }
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         return true;
@@ -90,6 +93,8 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
 }
 
 Database::~Database() {
+    sqlite3_finalize(begin_read_);
+    sqlite3_finalize(commit_read_);
     for (auto& [sql, stmt] : cache_) {
         sqlite3_finalize(stmt);
     }
@@ -125,7 +130,51 @@ void Database::give_back(sqlite3_stmt* stmt) {
     }
 }
 
+void Database::before_first_step(sqlite3_stmt* stmt) {
+    if (sqlite3_stmt_readonly(stmt) == 0) {
+        end_shared_read_transaction();
+        return;
+    }
+    // Inside someone's explicit transaction (a write, a savepoint) reads belong to it.
+    if (!shared_read_open_ && sqlite3_get_autocommit(db_) != 0) {
+        // Without it the read runs in its own implicit transaction, as it would anyway.
+        shared_read_open_ = run_kept(begin_read_, "BEGIN DEFERRED");
+    }
+}
+
+bool Database::run_kept(sqlite3_stmt*& stmt, const char* sql) {
+    if (stmt == nullptr &&
+        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void Database::end_shared_read_transaction() {
+    if (!shared_read_open_) {
+        return;
+    }
+    shared_read_open_ = false;
+    if (sqlite3_get_autocommit(db_) != 0) {
+        return;  // already ended by its own statement
+    }
+    // Nothing was written in it, so ending it cannot lose work; a failed COMMIT is rolled back
+    // so that the connection never keeps a stale snapshot.
+    if (!run_kept(commit_read_, "COMMIT")) {
+        (void)sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Database::end_shared_reads() {
+    if (shared_reads_ > 0 && --shared_reads_ == 0) {
+        end_shared_read_transaction();
+    }
+}
+
 Status Database::exec_script(const char* sql) {
+    end_shared_read_transaction();
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : "unknown error";

@@ -68,11 +68,27 @@ public:
     // SQL may be prepared again (nested reads of the same query get their own statement).
     Result<Statement> prepare(std::string_view sql);
     // For constant SQL written in this code base only (schema, pragmas); never for input.
+    // Ends a shared read snapshot first, since scripts here are transaction control.
     Status exec_script(const char* sql);
     [[nodiscard]] sqlite3* handle() const { return db_; }
 
+    // Between begin_shared_reads() and end_shared_reads() (nested calls count), statements that
+    // only read run in one deferred transaction, opened at the first read, so SQLite takes its
+    // file lock once rather than once per statement. A statement that writes, and any script,
+    // ends that transaction first, so writes behave as they do outside: their own implicit or
+    // explicit transaction, never a late upgrade of an old snapshot; the next read opens a new
+    // snapshot.
+    void begin_shared_reads() { ++shared_reads_; }
+    void end_shared_reads();
+    [[nodiscard]] bool in_shared_read() const { return shared_read_open_; }
+
 private:
     friend class Statement;
+    // Called before a statement's first step while shared reads are on.
+    void before_first_step(sqlite3_stmt* stmt);
+    void end_shared_read_transaction();
+    // Steps a statement of this code base's own, prepared once and kept; true when it ran.
+    bool run_kept(sqlite3_stmt*& stmt, const char* sql);
     // Takes back a statement whose Statement ended; finalizes it when the cache is full or
     // already holds one for the same SQL.
     void give_back(sqlite3_stmt* stmt);
@@ -82,6 +98,11 @@ private:
     // statements are finalized as before rather than kept.
     static constexpr std::size_t kMaxCachedStatements = 256;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    int shared_reads_ = 0;
+    bool shared_read_open_ = false;  // the open transaction is ours, begun for shared reads
+    // Kept prepared: a query or an event delivery opens and ends one read transaction each.
+    sqlite3_stmt* begin_read_ = nullptr;
+    sqlite3_stmt* commit_read_ = nullptr;
 };
 
 // Applies the numbered migrations that the database has not seen yet, each in one transaction.

@@ -45,6 +45,19 @@ Result<Database*> Store::connection() {
     return raw;
 }
 
+void Store::enter() {
+    if (auto db = connection()) {
+        (*db)->begin_shared_reads();
+    }
+}
+
+void Store::leave() {
+    auto& connections = thread_connections();
+    if (auto it = connections.find(id_); it != connections.end()) {
+        it->second->end_shared_reads();
+    }
+}
+
 Status Store::transaction(const std::function<Status(Database&)>& work) {
     auto db = connection();
     if (!db) {

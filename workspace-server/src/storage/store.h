@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 
+#include "graphql/query_scope.h"
 #include "storage/database.h"
 #include "util/result.h"
 
 namespace qv::storage {
 
-class Store {
+// As a graphql::QueryScope, a query's reads on this thread's connection share one snapshot.
+class Store final : public graphql::QueryScope {
 public:
     static Result<std::shared_ptr<Store>> open(const std::filesystem::path& file);
     explicit Store(std::filesystem::path file);
@@ -28,6 +30,9 @@ public:
     Status transaction(const std::function<Status(Database&)>& work);
 
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+
+    void enter() override;
+    void leave() override;
 
 private:
     std::filesystem::path file_;
