@@ -33,8 +33,13 @@ TEST_F(BrainTest, OnlySomeoneWhoMayOpenTheItemOrSpaceIsAnswered) {
     Browser cat = person("cat@example.com");
     Browser eve = person("eve@example.com");
     const std::string team = team_of(ada);
-    join(bob, team);
-    join(cat, team);
+    // Sessions name the team they were opened in: both sign in again after joining.
+    for (auto* who : {&bob, &cat}) {
+        join(*who, team);
+        auto relogin = gql(who, "mutation($e:String!,$p:String){login(email:$e,password:$p){token}}",
+                           {{"e", who == &bob ? "bob@example.com" : "cat@example.com"}, {"p", "correct horse"}});
+        EXPECT_EQ(relogin.error(), "");
+    }
     auto s = space(team, {id_of(ada), id_of(bob)});
     auto d = doc(ada, s);
     auto eves_space = space(team_of(eve), {id_of(eve)});
