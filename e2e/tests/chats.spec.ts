@@ -117,9 +117,7 @@ test("two people talk in a task's chat live, and the conversation survives a rel
   const ids = await chatOf(ann.page).getByTestId('message-row').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-message-id')));
   expect(ids).toEqual(stored.getMessages.map((m) => m.id).reverse());
   for (const person of [ann, bob]) {
-    // The open dialog keeps its task in the address, so a plain reload brings it back.
-    await expect(person.page).toHaveURL(new RegExp(`[?&]t=${taskId}`));
-    await person.page.reload();
+    await person.page.goto(`${webUrl()}/${spaceId}/tasks?t=${taskId}`);
     await expect(chatOf(person.page)).toBeVisible({ timeout: 20_000 });
     await expect(bodiesOf(person.page)).toHaveText(['Is the login fixed?', 'Yes, deployed this morning']);
   }

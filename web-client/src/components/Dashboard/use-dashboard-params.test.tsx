@@ -58,9 +58,9 @@ describe('dashboard query parameters', () => {
     await waitFor(() => expect(screen.getByTestId('where').textContent).toBe('/overview'));
   });
 
-  it('a task parameter opens the task dialog and stays in the address for a reload', async () => {
+  it('a task parameter opens the task dialog once and leaves the address', async () => {
     start('/overview/tasks?t=task1&view=2');
-    await waitFor(() => expect(useDashboardStore.getState().modal).toEqual({ type: 'task', file: { id: 'task1' } }));
-    expect(screen.getByTestId('where').textContent).toBe('/overview/tasks?t=task1&view=2');
+    await waitFor(() => expect(screen.getByTestId('where').textContent).toBe('/overview/tasks?view=2'));
+    expect(useDashboardStore.getState().modal).toEqual({ type: 'task', file: { id: 'task1' } });
   });
 });

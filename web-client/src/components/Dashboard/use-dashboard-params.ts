@@ -8,7 +8,7 @@ import { calendarSynced, readErrorParam } from './dashboard-params';
 const FILE_MODALS = new Set(['figma']);
 
 /**
- * The dashboard's query parameters: `t` opens a task (and stays while its dialog is open), `f` a file; `error` and `calendar` report
+ * The dashboard's query parameters: `t` opens a task, `f` a file; `error` and `calendar` report
  * once, after the first render, and leave the bare path behind.
  */
 export function useDashboardParams() {
@@ -25,8 +25,7 @@ export function useDashboardParams() {
     const store = useDashboardStore.getState();
     if (task && store.modal?.type !== 'task') store.setModal('task', { id: task });
     if (file && !(store.modal && FILE_MODALS.has(store.modal.type))) store.setGallery(file);
-    // `t` stays: the task dialog keeps it in the address while it is open, so a reload reopens it.
-    if (!file) return;
+    params.delete('t');
     params.delete('f');
     const rest = params.toString();
     navigate({ pathname, search: rest ? `?${rest}` : '' }, { replace: true });

@@ -16,7 +16,6 @@ import { convertTime, formatEstimate } from 'src/hooks/tasks/estimate';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
 import { taskCode } from 'src/hooks/tasks/task-code';
 import { useTaskModal, type TaskDialogPayload } from 'src/hooks/tasks/task-modal';
-import { useTaskDialogAddress } from 'src/hooks/tasks/use-task-dialog-address';
 import { editVariables, useTaskDraft, type TaskDraft } from 'src/hooks/tasks/use-task-draft';
 import { useTaskCreate } from 'src/hooks/tasks/use-task-create';
 import { useTaskData } from 'src/hooks/tasks/use-task-data';
@@ -52,7 +51,6 @@ function fromDateInput(value: string): string | null {
 /** The dashboard's modal `task`: the dialog of the task it names, or of a new task. */
 export default function TaskModal() {
   const payload = useTaskModal((s) => s.payload);
-  useTaskDialogAddress(payload?.id);
   if (!payload) return null;
   return <TaskDialog key={payload.id ?? 'new'} payload={payload} />;
 }
