@@ -74,6 +74,14 @@ test('an attachment uploaded by one member is seen, downloaded and deleted by an
   const bobFiles = await openTask(bob.page, 'Quarterly report');
   await expect(bobFiles.getByTestId('attachment-name')).toHaveText(['chart.png'], { timeout: 20_000 });
   await expect(bobFiles.getByTestId('attachment')).toContainText('Ann Lee');
+  // A click on the attachment shows the picture in the gallery, over the task.
+  await bobFiles.getByTestId('attachment-name').click();
+  const gallery = bob.page.getByTestId('gallery');
+  await expect(gallery.getByTestId('gallery-name')).toHaveText('chart.png');
+  await expect(gallery.getByTestId('gallery-picture')).toBeVisible();
+  await bob.page.keyboard.press('Escape');
+  await expect(gallery).toBeHidden();
+  await expect(bobFiles).toBeVisible();
   await bobFiles.getByTestId('attachment-menu').click();
   const [download] = await Promise.all([bob.page.waitForEvent('download'), bobFiles.getByTestId('attachment-download').click()]);
   expect(download.suggestedFilename()).toBe('chart.png');

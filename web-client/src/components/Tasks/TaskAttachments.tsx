@@ -10,7 +10,8 @@ import { useFileDownload } from 'src/hooks/files/use-file-download';
 import { useFileUploader } from 'src/hooks/files/use-file-uploader';
 import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
 import { useUsers } from 'src/hooks/users/use-users';
-import { previewSources, resolveFileUrl } from 'src/utils/files/file-address';
+import { useDashboardStore } from 'src/components/stores/dashboard-state';
+import { previewSources } from 'src/utils/files/file-address';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import './TaskAttachments.css';
 
@@ -81,7 +82,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
       dispatchToast({ title: t('files.preview', { defaultValue: 'Preview' }), description: `${file.name ?? ''}${t('files.notAvailable', { defaultValue: ' is not available yet' })}` });
       return;
     }
-    window.open(resolveFileUrl(file), '_blank', 'noopener,noreferrer');
+    useDashboardStore.getState().setGallery(file.id);
   };
 
   const onDrop = (event: DragEvent) => {
@@ -149,7 +150,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
                   {author ? ` · ${[author.firstname, author.lastname].filter(Boolean).join(' ') || author.email || ''}` : ''}
                 </span>
               </button>
-              <button type="button" className="qv-icon-button" aria-label="File menu" onClick={() => setMenu(menu === file.id ? null : file.id)} data-testid="attachment-menu">
+              <button type="button" className="qv-icon-button" aria-label={t('files.menu', { defaultValue: 'File menu' })} onClick={() => setMenu(menu === file.id ? null : file.id)} data-testid="attachment-menu">
                 <Icon icon={MoreHorizontal} size={14} />
               </button>
               {menu === file.id ? (
