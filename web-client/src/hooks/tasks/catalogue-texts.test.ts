@@ -91,6 +91,7 @@ const SAME_AS_ENGLISH: Record<string, readonly string[]> = {
   'tasks.props.tags': ['de'],
   'tasks.time.pause': ['fr'],
   'tasks.time.widget': ['de', 'it'],
+  'ai.tones.formal': ['es', 'pt'],
 };
 
 const BRANDS = ['Quorvane', 'Zidud'];
