@@ -1,11 +1,7 @@
 import { useApolloClient } from '@apollo/client';
 import { useCallback } from 'react';
-import { SET_FILE } from 'src/js/queries';
 import type { File as FileRecord } from 'src/js/types/file';
-import { updateFileCache } from 'src/utils/cache-utils/update-utils';
-import { generateFilePreview } from 'src/utils/files/file-preview';
-import { resolveType, retype } from 'src/utils/files/file-type';
-import { uploadFileToGcs } from 'src/utils/files/file-upload';
+import { storeFile } from './store-file';
 import { spaceFilePath, type UploadTarget } from './upload-target';
 
 export interface UploadProgress {
@@ -28,30 +24,8 @@ export function useFileUploader() {
         const name = (picked as File).name || 'file';
         const code = crypto.randomUUID();
         const location = spaceFilePath(target.teamId, target.project, code);
-        const type = (await resolveType(picked)) || 'application/octet-stream';
-        const body = retype(picked, type);
-        const preview = await generateFilePreview(body, type);
-        const stored = await uploadFileToGcs(client, body, preview.thumbnail, location, (percent) => onProgress?.({ name, percent }));
-        if (!stored) return null;
         try {
-          const { data } = await client.mutate<{ setFile: FileRecord | null }>({
-            mutation: SET_FILE,
-            variables: {
-              name,
-              code,
-              type,
-              size: picked.size,
-              location,
-              category: preview.category,
-              duration: preview.duration ?? null,
-              base64: stored.thumbnailPath ?? null,
-              project: target.project,
-              task: target.task ?? null,
-              folder: target.folder ?? null,
-            },
-            update: (cache, result) => updateFileCache(cache, result.data?.setFile),
-          });
-          return data?.setFile ?? null;
+          return await storeFile(client, picked, code, location, target, (percent) => onProgress?.({ name, percent }));
         } catch (error) {
           console.error('file registration failed', error);
           return null;

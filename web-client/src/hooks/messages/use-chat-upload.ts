@@ -1,12 +1,7 @@
 import { useApolloClient } from '@apollo/client';
 import { useCallback, useState } from 'react';
-import { SET_FILE } from 'src/js/queries';
 import { generateCuid } from 'src/js/types';
-import type { File as FileRecord } from 'src/js/types/file';
-import { updateFileCache } from 'src/utils/cache-utils/update-utils';
-import { generateFilePreview } from 'src/utils/files/file-preview';
-import { resolveType, retype } from 'src/utils/files/file-type';
-import { uploadFileToGcs } from 'src/utils/files/file-upload';
+import { storeFile } from 'src/hooks/files/store-file';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import type { ChatRef } from './message-view';
 import { useMessageCreate } from './use-message-create';
@@ -47,28 +42,14 @@ export function useChatUpload(chat: ChatRef, spaceId: string | null | undefined)
         try {
           const code = crypto.randomUUID();
           const location = chatFilePath(teamId, chat, code);
-          const type = (await resolveType(picked)) || 'application/octet-stream';
-          const body = retype(picked, type);
-          const preview = await generateFilePreview(body, type);
-          const stored = await uploadFileToGcs(client, body, preview.thumbnail, location, (percent) => setUploading({ name, percent: Math.round(percent) }));
-          if (!stored) throw new Error('not stored');
-          const { data } = await client.mutate<{ setFile: FileRecord | null }>({
-            mutation: SET_FILE,
-            variables: {
-              name,
-              code,
-              type,
-              size: picked.size,
-              location,
-              category: preview.category,
-              duration: preview.duration ?? null,
-              base64: stored.thumbnailPath ?? null,
-              project: spaceId,
-              task: chat.kind === 'task' ? chat.id : null,
-            },
-            update: (cache, result) => updateFileCache(cache, result.data?.setFile),
-          });
-          const file = data?.setFile;
+          const file = await storeFile(
+            client,
+            picked,
+            code,
+            location,
+            { project: spaceId, task: chat.kind === 'task' ? chat.id : null },
+            (percent) => setUploading({ name, percent: Math.round(percent) }),
+          );
           if (!file) throw new Error('not recorded');
           await sendMessage(SHARED_FILE_BODY, chat, { id: generateCuid(), file: file.id, parentId: parentId ?? null });
         } catch (error) {
