@@ -126,7 +126,12 @@ test("two people talk in a task's chat live, and the conversation survives a rel
 });
 
 test('a thread reply and an edit reach the other person', async () => {
-  for (const person of [ann, bob]) await person.page.goto(`${webUrl()}/${spaceId}/tasks?t=${taskId}`);
+  for (const person of [ann, bob]) {
+    await person.page.goto(`${webUrl()}/${spaceId}/tasks?t=${taskId}`);
+    // Bob must have the conversation before Ann answers, or the reply lands in his first load
+    // rather than reaching him live.
+    await expect(bodiesOf(person.page)).toHaveText(['Is the login fixed?', 'Yes, deployed this morning'], { timeout: 20_000 });
+  }
   await rowOf(ann.page, 'Yes, deployed this morning').hover();
   await rowOf(ann.page, 'Yes, deployed this morning').getByTestId('message-reply').click();
   const thread = ann.page.getByTestId('task-dialog').getByTestId('thread-view');

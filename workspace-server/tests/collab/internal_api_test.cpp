@@ -251,6 +251,7 @@ TEST_F(CollabInternalApiTest, DerivedFieldsAreWrittenAndPublishedToTheRecordsAud
     auto reply = call("derived", {{"room", "spacedoc"}, {"description", R"([{"type":"paragraph"}])"}, {"preview", "Hello"}});
     ASSERT_EQ(reply.status, 200U);
     EXPECT_EQ(reply.body["written"], true);
+    workspace_.bus->flush();  // the bus delivers on its own thread
     ASSERT_EQ(docs->records.size(), 1U);
     const auto& record = docs->records[0];
     EXPECT_EQ(record["id"], "spacedoc");
@@ -263,6 +264,7 @@ TEST_F(CollabInternalApiTest, DerivedFieldsAreWrittenAndPublishedToTheRecordsAud
     auto tasks = std::make_shared<Recorder>();
     workspace_.bus->add("subTask", tasks);
     EXPECT_EQ(call("derived", {{"room", "task1"}, {"description", "[]"}, {"preview", "P"}}).body["written"], true);
+    workspace_.bus->flush();
     ASSERT_EQ(tasks->records.size(), 1U);
     EXPECT_EQ(tasks->records[0]["id"], "task1");
     EXPECT_EQ(tasks->records[0]["preview"], "P");
@@ -270,6 +272,7 @@ TEST_F(CollabInternalApiTest, DerivedFieldsAreWrittenAndPublishedToTheRecordsAud
 
     // A deleted record is left alone and nothing is published.
     EXPECT_EQ(call("derived", {{"room", "gone"}, {"description", "[]"}, {"preview", "x"}}).body["written"], false);
+    workspace_.bus->flush();
     EXPECT_EQ(tasks->records.size(), 1U);
     auto db = store_->connection();
     auto q = (*db)->prepare("SELECT preview FROM tasks WHERE id = 'gone'");
