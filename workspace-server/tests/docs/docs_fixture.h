@@ -16,14 +16,7 @@ protected:
     // A space of `team`; `invited` are listed but have not joined yet.
     std::string space(const std::string& team, const std::vector<std::string>& members,
                       const std::vector<std::string>& invited = {}) {
-        std::string id = qv::app::new_server_id();
-        sql("INSERT INTO projects (id, team_id, name, author_id, created_at, updated_at) VALUES (?1, ?2, 'Space', ?3, 'x', 'x')",
-            {id, team, members.front()});
-        for (const auto& m : members) sql("INSERT INTO project_members (project_id, user_id, joined_at) VALUES (?1, ?2, 'x')", {id, m});
-        for (const auto& m : invited) {
-            sql("INSERT INTO project_members (project_id, user_id, is_auth, joined_at) VALUES (?1, ?2, 0, 'x')", {id, m});
-        }
-        return id;
+        return seed_space(team, members, invited);
     }
 
     Answer set_workspace(Browser& b, json vars) {

@@ -15,11 +15,7 @@ inline const char* kFileFields =
 class FilesTest : public LiveServerTest {
 protected:
     std::string space(const std::string& team, const std::vector<std::string>& members) {
-        std::string id = qv::app::new_server_id();
-        sql("INSERT INTO projects (id, team_id, name, author_id, created_at, updated_at) VALUES (?1, ?2, 'Space', ?3, 'x', 'x')",
-            {id, team, members.front()});
-        for (const auto& m : members) sql("INSERT INTO project_members (project_id, user_id, joined_at) VALUES (?1, ?2, 'x')", {id, m});
-        return id;
+        return seed_space(team, members);
     }
     std::string task(const std::string& project) {
         std::string id = qv::app::new_server_id();

@@ -140,6 +140,19 @@ protected:
         if (!q || !q->bind(1, bound).step() || q->is_null(0)) return "<null>";
         return q->text(0);
     }
+    // A space of `team` written straight into the store, so a domain's tests need no other
+    // domain's writes; `invited` are listed but have not joined yet.
+    std::string seed_space(const std::string& team, const std::vector<std::string>& members,
+                           const std::vector<std::string>& invited = {}) {
+        std::string id = qv::app::new_server_id();
+        sql("INSERT INTO projects (id, team_id, name, author_id, created_at, updated_at) VALUES (?1, ?2, 'Space', ?3, 'x', 'x')",
+            {id, team, members.front()});
+        for (const auto& m : members) sql("INSERT INTO project_members (project_id, user_id, joined_at) VALUES (?1, ?2, 'x')", {id, m});
+        for (const auto& m : invited) {
+            sql("INSERT INTO project_members (project_id, user_id, is_auth, joined_at) VALUES (?1, ?2, 0, 'x')", {id, m});
+        }
+        return id;
+    }
     // `b` joins `team` and makes it their current team.
     void join(Browser& b, const std::string& team) {
         sql("INSERT OR IGNORE INTO team_members (team_id, user_id, role, active) VALUES (?1, ?2, 'member', 1)", {team, id_of(b)});
