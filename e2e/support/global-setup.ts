@@ -7,5 +7,6 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   process.env.QV_API_URL = servers.apiUrl;
   process.env.QV_COLLAB_URL = servers.collabUrl;
   process.env.QV_STORAGE_URL = servers.storageUrl;
+  process.env.QV_DATA_DIR = servers.dataDir;
   return servers.stop;
 }

@@ -1,6 +1,6 @@
 // Registration through the sign-up pages, as a new person does it: shared by the specs that need
 // a signed-in person and are not about sign-up itself.
-import { expect, type Page } from '@playwright/test';
+import { expect, type BrowserContext, type Page } from '@playwright/test';
 import { fromMail } from './outbox';
 
 export const PASSWORD = 'correct-horse-battery';
@@ -27,4 +27,26 @@ export async function registerThroughPages(
   await expect(page).toHaveURL(/\/overview(\?|$)/, { timeout: options.timeout });
   await expect(page.getByTestId('dashboard-layout')).toBeVisible({ timeout: options.timeout });
   return email;
+}
+
+/**
+ * Signs `person` in anew through the sign-in page and waits until the new session names `teamId`:
+ * a session names the team it was opened in, so people who joined another team sign in again.
+ */
+export async function signInAgain(
+  person: { context: BrowserContext; page: Page; email: string },
+  webUrl: string,
+  teamId: string,
+): Promise<void> {
+  await person.context.clearCookies();
+  await person.page.goto(`${webUrl}/signin`);
+  await person.page.getByLabel('Email').fill(person.email);
+  await person.page.getByLabel('Password').fill(PASSWORD);
+  await person.page.getByLabel('Password').press('Enter');
+  await expect
+    .poll(async () => {
+      const cookie = (await person.context.cookies()).find((c) => c.name === 'user');
+      return cookie ? (JSON.parse(decodeURIComponent(cookie.value)) as { teamId?: string }).teamId : undefined;
+    }, { timeout: 30_000 })
+    .toBe(teamId);
 }

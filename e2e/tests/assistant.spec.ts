@@ -2,13 +2,10 @@
 // service: Ann asks about a paragraph from the slash menu, reads the answer while it arrives,
 // replaces the paragraph with it, and Bob sees the change in his own editor.
 import { expect, test, type Browser, type BrowserContext, type Page } from '@playwright/test';
-import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { BUILT_API, reachRealStorage } from '../support/real-api';
-import { PASSWORD as password, registerThroughPages } from '../support/sign-up';
+import { sqlite as sql } from '../support/run-data';
+import { registerThroughPages, signInAgain } from '../support/sign-up';
 
 const webUrl = () => process.env.QV_WEB_URL!;
 const apiUrl = () => process.env.QV_API_URL!;
@@ -55,14 +52,6 @@ async function reachApi(context: BrowserContext, gate: { release: Promise<void> 
   await reachCollab(context);
 }
 
-function sql(statements: string): string {
-  const folders = readdirSync(tmpdir())
-    .filter((name) => name.startsWith('qv-e2e-') && existsSync(path.join(tmpdir(), name, 'workspace.sqlite3')))
-    .map((name) => path.join(tmpdir(), name))
-    .sort((a, b) => statSync(b).mtimeMs - statSync(a).mtimeMs);
-  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', path.join(folders[0], 'workspace.sqlite3'), statements], { encoding: 'utf8' });
-}
-
 interface Person {
   context: BrowserContext;
   page: Page;
@@ -83,20 +72,6 @@ async function signUp(browser: Browser, name: string): Promise<Person> {
   return { context, page, id: user.id, teamId: user.teamId, email, gate };
 }
 
-async function signInAgain(person: Person, teamId: string): Promise<void> {
-  await person.context.clearCookies();
-  await person.page.goto(`${webUrl()}/signin`);
-  await person.page.getByLabel('Email').fill(person.email);
-  await person.page.getByLabel('Password').fill(password);
-  await person.page.getByLabel('Password').press('Enter');
-  await expect
-    .poll(async () => {
-      const cookie = (await person.context.cookies()).find((c) => c.name === 'user');
-      return cookie ? (JSON.parse(decodeURIComponent(cookie.value)) as { teamId?: string }).teamId : undefined;
-    }, { timeout: 30_000 })
-    .toBe(teamId);
-}
-
 const editorOf = (page: Page) => page.getByTestId('collab-editor').locator('[contenteditable]').first();
 
 test('a summary asked from the slash menu streams in, replaces the paragraph, and reaches a second person', async ({ browser }) => {
@@ -105,7 +80,7 @@ test('a summary asked from the slash menu streams in, replaces the paragraph, an
   const bob = await signUp(browser, 'Bob Ray');
   sql(`INSERT INTO team_members (team_id, user_id, role, active) VALUES ('${ann.teamId}', '${bob.id}', 'member', 1);
        UPDATE users SET team_id = '${ann.teamId}' WHERE id = '${bob.id}';`);
-  await signInAgain(bob, ann.teamId);
+  await signInAgain(bob, webUrl(), ann.teamId);
   const hex = () => [...crypto.getRandomValues(new Uint8Array(12))].map((b) => b.toString(16).padStart(2, '0')).join('');
   const spaceId = hex();
   sql(`INSERT INTO projects (id, team_id, name, created_at, updated_at) VALUES ('${spaceId}', '${ann.teamId}', 'Plans', 'now', 'now');

@@ -3,15 +3,12 @@
 // (/doceditor/<document id>). A second test drafts a new task's description in the task dialog
 // and checks that it becomes the task's room content when the task is saved.
 import { expect, test, type Browser, type BrowserContext, type Page, type WebSocketRoute } from '@playwright/test';
-import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, statSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { createSpace } from '../support/dashboard';
 import { BUILT_API, reachRealStorage } from '../support/real-api';
-import { PASSWORD as password, registerThroughPages } from '../support/sign-up';
+import { sqlite as sql } from '../support/run-data';
+import { registerThroughPages, signInAgain } from '../support/sign-up';
 
 const webUrl = () => process.env.QV_WEB_URL!;
 const apiUrl = () => process.env.QV_API_URL!;
@@ -79,19 +76,6 @@ async function reachRealServers(context: BrowserContext, link = new CollabLink()
   return link;
 }
 
-function dataDir(): string {
-  const folders = readdirSync(tmpdir())
-    .filter((name) => name.startsWith('qv-e2e-') && existsSync(path.join(tmpdir(), name, 'workspace.sqlite3')))
-    .map((name) => path.join(tmpdir(), name))
-    .sort((a, b) => statSync(b).mtimeMs - statSync(a).mtimeMs);
-  if (folders.length === 0) throw new Error('no data folder of this run');
-  return folders[0];
-}
-
-function sql(statements: string): string {
-  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', path.join(dataDir(), 'workspace.sqlite3'), statements], { encoding: 'utf8' });
-}
-
 async function gql<T>(context: BrowserContext, query: string, variables: Record<string, unknown> = {}): Promise<T> {
   const response = await context.request.post(`${apiUrl()}/`, { data: { query, variables } });
   const body = (await response.json()) as { data: T; errors?: { message: string }[] };
@@ -117,21 +101,6 @@ async function signUp(browser: Browser, name: string): Promise<Person> {
   const cookie = (await context.cookies()).find((c) => c.name === 'user')!;
   const user = JSON.parse(decodeURIComponent(cookie.value)) as { id: string; teamId: string };
   return { context, page, link, id: user.id, teamId: user.teamId, email, name };
-}
-
-async function signInAgain(person: Person, teamId: string): Promise<void> {
-  await person.context.clearCookies();
-  await person.page.goto(`${webUrl()}/signin`);
-  await person.page.getByLabel('Email').fill(person.email);
-  await person.page.getByLabel('Password').fill(password);
-  await person.page.getByLabel('Password').press('Enter');
-  // The new session names the team the person now belongs to.
-  await expect
-    .poll(async () => {
-      const cookie = (await person.context.cookies()).find((c) => c.name === 'user');
-      return cookie ? (JSON.parse(decodeURIComponent(cookie.value)) as { teamId?: string }).teamId : undefined;
-    }, { timeout: 30_000 })
-    .toBe(teamId);
 }
 
 /** The HTTP status with which the collaboration service answers an upgrade. */
@@ -182,7 +151,7 @@ test('two people edit one document: text, cursors, offline edits, reload, and an
   // Bob joins Ann's team; his next session carries that team.
   sql(`INSERT INTO team_members (team_id, user_id, role, active) VALUES ('${ann.teamId}', '${bob.id}', 'member', 1);
        UPDATE users SET team_id = '${ann.teamId}' WHERE id = '${bob.id}';`);
-  await signInAgain(bob, ann.teamId);
+  await signInAgain(bob, webUrl(), ann.teamId);
   const hex = () => [...crypto.getRandomValues(new Uint8Array(12))].map((b) => b.toString(16).padStart(2, '0')).join('');
   const spaceId = hex();
   sql(`INSERT INTO projects (id, team_id, name, created_at, updated_at) VALUES ('${spaceId}', '${ann.teamId}', 'Plans', 'now', 'now');
