@@ -16,6 +16,8 @@ import { useTranslation } from 'react-i18next';
 import type { WebsocketProvider } from 'y-websocket';
 import type * as Y from 'yjs';
 import type { User } from 'src/js/types';
+import { SpeechRecordingOverlay } from 'src/components/basics/speech/SpeechRecordingOverlay';
+import { useDocumentDictation } from 'src/hooks/speech/use-document-dictation';
 import { AiTool } from './AiTool';
 import { askAbout, type AiAsk } from './ai-apply';
 import { isDocumentContentEmpty } from './empty-state';
@@ -134,9 +136,10 @@ export function CollabEditorView(props: CollabEditorViewProps) {
     setAiAsk(askAbout(target.document, target.getBlock(block.id) ?? block));
   }, []);
   const closeAiTool = useCallback(() => setAiAsk(null), []);
+  const dictation = useDocumentDictation(editor);
   const assist = useMemo<EditorAssist>(
-    () => ({ onAskAi: props.assist?.onAskAi ?? openAiTool, onDictate: props.assist?.onDictate }),
-    [props.assist, openAiTool],
+    () => ({ onAskAi: props.assist?.onAskAi ?? openAiTool, onDictate: props.assist?.onDictate ?? dictation.start }),
+    [props.assist, openAiTool, dictation.start],
   );
 
   useEffect(() => {
@@ -271,6 +274,16 @@ export function CollabEditorView(props: CollabEditorViewProps) {
           inTask={category === 'tasks'}
         />
       ) : null}
+      <SpeechRecordingOverlay
+        floating
+        showSegments={false}
+        state={dictation.speech.state}
+        onStop={() => void dictation.speech.stopRecording()}
+        onCancel={dictation.speech.cancelRecording}
+        onAccept={dictation.speech.acceptTranscript}
+        onDiscard={dictation.speech.discardTranscript}
+        onLanguageChange={dictation.speech.setLanguage}
+      />
       {offline ? (
         <div className="qv-editor-offline" role="status" data-testid="editor-offline">
           {t('editor.offline', 'Connection lost. Reconnecting…')}
