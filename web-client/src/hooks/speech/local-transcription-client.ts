@@ -25,7 +25,7 @@ export class LocalTranscriptionClient implements TranscriptionClient {
   private markDone: () => void = () => undefined;
 
   constructor(
-    private readonly endpoint: string,
+    readonly endpoint: string,
     private readonly token: string,
     private readonly openSocket: SocketFactory = (url) => new WebSocket(url),
   ) {}
