@@ -1,5 +1,6 @@
 // The browser side of capture: microphone → analyser (meter) and worklet (samples) → silent output.
-import workletUrl from './speech-capture-worklet.js?url';
+// Served as its own file: the page's content rules may refuse a worklet from a data address.
+import workletUrl from './speech-capture-worklet.js?url&no-inline';
 import { ANALYSER_FFT_SIZE, ANALYSER_SMOOTHING, CAPTURE_PROCESSOR, SAMPLE_RATE } from './speech-constants';
 
 /** What the dictation loop reads from and releases; faked in tests, where there is no audio. */
