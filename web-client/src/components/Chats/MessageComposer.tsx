@@ -1,4 +1,4 @@
-import { AtSign, Paperclip, Send, X } from 'lucide-react';
+import { AtSign, Mic, Paperclip, Send, X } from 'lucide-react';
 import { useEffect, useId, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import {
@@ -11,6 +11,9 @@ import {
   type MentionQuery,
   type SendPayload,
 } from 'src/hooks/messages/composer-document';
+import { SpeechRecordingOverlay } from 'src/components/basics/speech/SpeechRecordingOverlay';
+import { appendDictatedText } from 'src/hooks/speech/composer-dictation';
+import { useSpeechToText } from 'src/hooks/speech/use-speech-to-text';
 import { Avatar } from 'src/tessel';
 
 export interface MentionPerson {
@@ -66,6 +69,11 @@ export function MessageComposer({
   const picker = useRef<HTMLInputElement>(null);
   const listId = useId();
   const editing = editingText !== undefined && editingText !== null;
+  const dictation = useSpeechToText({
+    onSegmentComplete: (spoken) => setText((draft) => appendDictatedText(draft, spoken)),
+    onTranscriptComplete: () => field.current?.focus(),
+  });
+  const dictating = dictation.state.isRecording || dictation.state.isProcessing || dictation.state.isPendingAccept;
 
   // A new draft to edit (or the end of one) replaces the text once, when it changes.
   const [loaded, setLoaded] = useState(editingText);
@@ -187,7 +195,7 @@ export function MessageComposer({
   const active = menuOpen ? `${listId}-${Math.min(highlight, matches.length - 1)}` : undefined;
 
   return (
-    <div className="qv-composer" data-testid={testId}>
+    <div className={`qv-composer${dictating ? ' qv-composer--dictating' : ''}`} data-testid={testId}>
       {editing ? (
         <div className="qv-composer__strip">
           <span>{t('chats.editing', { defaultValue: 'Editing message' })}</span>
@@ -266,6 +274,15 @@ export function MessageComposer({
           onPaste={onPaste}
           data-testid="chat-input"
         />
+        <SpeechRecordingOverlay
+          showSegments
+          state={dictation.state}
+          onStop={() => void dictation.stopRecording()}
+          onCancel={dictation.cancelRecording}
+          onAccept={dictation.acceptTranscript}
+          onDiscard={dictation.discardTranscript}
+          onLanguageChange={dictation.setLanguage}
+        />
       </div>
       <div className="qv-composer__tools">
         {onAttach ? (
@@ -278,6 +295,17 @@ export function MessageComposer({
         ) : null}
         <button type="button" className="qv-composer__tool" onClick={startMention} title={t('chats.mention', { defaultValue: 'Mention (@)' })} aria-label={t('chats.mention', { defaultValue: 'Mention (@)' })} data-testid="chat-mention">
           <AtSign size={16} />
+        </button>
+        <button
+          type="button"
+          className="qv-composer__tool"
+          onClick={() => void dictation.startRecording()}
+          disabled={dictating}
+          title={t('speech.voiceInput', 'Voice input')}
+          aria-label={t('speech.voiceInput', 'Voice input')}
+          data-testid="chat-voice"
+        >
+          <Mic size={16} />
         </button>
         <button
           type="button"
