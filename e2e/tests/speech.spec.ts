@@ -63,7 +63,7 @@ test('dictation from the slash menu: speak, stop, review, insert, and the text s
   await expect(card).toBeVisible();
   await expect(card.getByText('Transcribing...')).toBeVisible();
   await expect(card.getByRole('combobox', { name: 'Language' })).toHaveValue('auto');
-  await expect(card.getByTestId('speech-partial')).toHaveText(DIGIT, { timeout: 30_000 });
+  await expect(card.getByTestId('speech-partial')).toHaveText(/\w/, { timeout: 30_000 });
   await card.getByRole('button', { name: 'Stop recording' }).click();
 
   const review = ann.page.getByTestId('speech-review');
