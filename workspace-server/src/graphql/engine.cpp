@@ -141,8 +141,10 @@ Outcome<PreparedOperation> Engine::prepare(const GraphQLRequest& request) const 
 
 Response Engine::execute(const PreparedOperation& operation, const RequestContext& request,
                          const json& root_value) const {
-    // Mutations keep their own write transactions; a query's reads share one snapshot.
-    QueryScopeGuard scope(operation.type() == OperationType::Query
+    // Reads share one snapshot. In a mutation the store ends it before any write (a write
+    // transaction begins on fresh data), and the reads after the write (the published record,
+    // the answer) share a new one.
+    QueryScopeGuard scope(operation.type() != OperationType::Subscription
                               ? request.services.get<QueryScope>()
                               : nullptr);
     return graphql::execute(resolvers_, limits_, operation, request, root_value,

@@ -15,10 +15,11 @@
 namespace qv::tasks {
 namespace {
 
-FieldValue answer_task(storage::Database& db, const std::string& id) {
-    auto record = task_record(db, id);
+FieldValue answer_task(std::optional<json> record) {
     return record ? FieldValue::own(std::move(*record)) : accounts::internal_error();
 }
+
+FieldValue answer_task(storage::Database& db, const std::string& id) { return answer_task(task_record(db, id)); }
 
 // Lists, tags, assignees, files and parent as sent, checked against `project`.
 Status apply_references(storage::Database& db, const ResolveParams& p, const std::string& id, const std::string& project) {
@@ -82,7 +83,7 @@ FieldValue set_task(const ResolveParams& p) {
         return apply_completion(tx, id, false, !state.empty() && state == done_state(tx, project), none);
     });
     if (!status) return failure_answer(status.error());
-    if (!replay) publish_task(*p.service<live::Bus>(), **db, id);
+    if (!replay) return answer_task(publish_task(*p.service<live::Bus>(), **db, id));
     return answer_task(**db, id);
 }
 
@@ -167,9 +168,9 @@ FieldValue edi_task(const ResolveParams& p) {
     });
     if (!status) return failure_answer(status.error());
     auto& bus = *p.service<live::Bus>();
-    publish_task(bus, **db, id, previous_project);
+    auto record = publish_task(bus, **db, id, previous_project);
     for (const auto& other : others) publish_task(bus, **db, other);
-    return answer_task(**db, id);
+    return answer_task(std::move(record));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tasks/task_record.h"
 
+#include <string_view>
 #include <unordered_map>
 
 namespace qv::tasks {
@@ -11,6 +12,29 @@ json int_or_null(const storage::Statement& q, int column) { return q.is_null(col
 json real_or_null(const storage::Statement& q, int column) {
     return q.is_null(column) ? json() : json(std::stod(q.text(column)));
 }
+
+// Builds a JSON object member by member. A page answers thousands of members, and nlohmann's
+// brace lists build a two-element array per member before the object: adding members straight
+// into the map, in key order with its end as the hint, costs one node and one comparison each.
+// Out of order they still land right, only through a search.
+class Members {
+public:
+    Members() : value_(json::value_t::object), map_(value_.get_ref<json::object_t&>()) {}
+    Members(const Members&) = delete;
+    Members& operator=(const Members&) = delete;
+
+    Members& add(std::string_view key, json value) {
+        map_.emplace_hint(map_.end(), key, std::move(value));
+        return *this;
+    }
+    json take() { return std::move(value_); }
+
+private:
+    json value_;
+    json::object_t& map_;
+};
+
+json ref(std::string id) { return Members().add("id", std::move(id)).take(); }
 
 // The first two characters of the name, counted as UTF-8 characters.
 std::string letter_of(const std::string& name) {
@@ -42,7 +66,7 @@ Refs id_refs(storage::Database& db, const char* sql, const std::string& ids) {
     if (!q) return refs;
     q->bind(1, ids);
     while (q->step()) {
-        refs.try_emplace(q->text(0), json::array()).first->second.push_back({{"id", q->text(1)}});
+        refs.try_emplace(q->text(0), json::array()).first->second.push_back(ref(q->text(1)));
     }
     return refs;
 }
@@ -53,60 +77,110 @@ json refs_of(Refs& refs, const std::string& task_id) {
 }
 
 json time_entry(const storage::Statement& q, int first) {
-    return {{"id", q.text(first)},
-            {"duration", q.integer(first + 1)},
-            {"startTime", q.text(first + 2)},
-            {"description", text_or_null(q, first + 3)},
-            {"user", {{"id", q.text(first + 4)}}},
-            {"createdAt", q.text(first + 5)}};
+    return Members()
+        .add("createdAt", q.text(first + 5))
+        .add("description", text_or_null(q, first + 3))
+        .add("duration", q.integer(first + 1))
+        .add("id", q.text(first))
+        .add("startTime", q.text(first + 2))
+        .add("user", ref(q.text(first + 4)))
+        .take();
 }
 
-json task_from_row(const storage::Statement& q) {
+struct Relations {
+    Refs users;
+    Refs followers;
+    Refs tags;
+    Refs files;
+    Refs entries;
+};
+
+Relations relations_of(storage::Database& db, const std::string& id_list) {
+    Relations r;
+    r.users = id_refs(db, "SELECT task_id, user_id FROM task_assignees WHERE task_id IN (SELECT value FROM json_each(?1)) "
+                          "ORDER BY task_id, user_id", id_list);
+    r.followers = id_refs(db, "SELECT task_id, user_id FROM task_followers WHERE task_id IN (SELECT value FROM json_each(?1)) "
+                              "ORDER BY task_id, user_id", id_list);
+    r.tags = id_refs(db, "SELECT task_id, tag_id FROM task_tags WHERE task_id IN (SELECT value FROM json_each(?1)) "
+                         "ORDER BY task_id, tag_id", id_list);
+    r.files = id_refs(db, "SELECT task_id, file_id FROM task_files WHERE task_id IN (SELECT value FROM json_each(?1)) "
+                          "ORDER BY task_id, position", id_list);
+    if (auto e = db.prepare("SELECT task_id, id, duration, start_time, description, user_id, created_at FROM time_entries "
+                            "WHERE task_id IN (SELECT value FROM json_each(?1)) ORDER BY task_id, start_time, id")) {
+        e->bind(1, id_list);
+        while (e->step()) {
+            r.entries.try_emplace(e->text(0), json::array()).first->second.push_back(time_entry(*e, 1));
+        }
+    }
+    return r;
+}
+
+// One task of the page, its members added in key order (see Members).
+json task_from_row(const storage::Statement& q, Relations& rel) {
+    const std::string id = q.text(0);
     std::string name = q.text(3);
-    json task{
-        {"__typename", "Task"},
-        {"id", q.text(0)},
-        {"project", {{"id", q.text(1)}}},
-        {"idCode", text_or_null(q, 2)},
-        {"name", name},
-        {"letter", letter_of(name)},
-        {"description", text_or_null(q, 4)},
-        {"yjsState", text_or_null(q, 5)},
-        {"preview", text_or_null(q, 6)},
-        {"color", text_or_null(q, 7)},
-        {"logo", text_or_null(q, 8)},
-        {"cover", text_or_null(q, 9)},
-        {"priority", int_or_null(q, 16)},
-        {"deadline", text_or_null(q, 17)},
-        {"positionSection", real_or_null(q, 22)},
-        {"positionDuedate", real_or_null(q, 23)},
-        {"positionAsignee", real_or_null(q, 24)},
-        {"userPosition", real_or_null(q, 25)},
-        {"recurrentFrequency", text_or_null(q, 28)},
-        {"recurrentAmount", int_or_null(q, 29)},
-        {"completedAt", text_or_null(q, 30)},
-        {"isTemplate", q.integer(31) != 0},
-        {"createdAt", q.text(32)},
-        {"updatedAt", q.text(33)},
-        {"deletedAt", text_or_null(q, 34)},
-        {"unread", 0},
-        {"lastMessage", nullptr},
-        {"updated", nullptr},
-    };
-    task["stateProject"] = q.is_null(10) ? json()
-                                         : json{{"id", q.text(10)},
-                                                {"value", q.text(11)},
-                                                {"icon", int_or_null(q, 12)},
-                                                {"position", int_or_null(q, 13)}};
-    task["state"] = task["stateProject"];
-    task["sprint"] = q.is_null(14) ? json() : json{{"id", q.text(14)}};
-    task["author"] = q.is_null(15) ? json() : json{{"id", q.text(15)}};
+    std::string letter = letter_of(name);
+    json state = q.is_null(10) ? json()
+                               : Members()
+                                     .add("icon", int_or_null(q, 12))
+                                     .add("id", q.text(10))
+                                     .add("position", int_or_null(q, 13))
+                                     .add("value", q.text(11))
+                                     .take();
     bool has_length = !(q.is_null(18) && q.is_null(19) && q.is_null(20) && q.is_null(21));
-    task["length"] = has_length ? json{{"minutes", q.integer(18)}, {"hours", q.integer(19)},
-                                       {"days", q.integer(20)}, {"weeks", q.integer(21)}}
-                                : json();
-    task["parentTask"] = q.is_null(26) ? json() : json{{"id", q.text(26)}, {"name", q.text(27)}};
-    return task;
+    json length = has_length ? Members()
+                                   .add("days", q.integer(20))
+                                   .add("hours", q.integer(19))
+                                   .add("minutes", q.integer(18))
+                                   .add("weeks", q.integer(21))
+                                   .take()
+                             : json();
+    json times = refs_of(rel.entries, id);
+    std::int64_t total = 0;
+    for (const auto& entry : times) total += entry.value("duration", std::int64_t{0});
+
+    Members task;
+    task.add("__typename", "Task")
+        .add("author", q.is_null(15) ? json() : ref(q.text(15)))
+        .add("color", text_or_null(q, 7))
+        .add("completedAt", text_or_null(q, 30))
+        .add("cover", text_or_null(q, 9))
+        .add("createdAt", q.text(32))
+        .add("deadline", text_or_null(q, 17))
+        .add("deletedAt", text_or_null(q, 34))
+        .add("description", text_or_null(q, 4))
+        .add("files", refs_of(rel.files, id))
+        .add("followers", refs_of(rel.followers, id))
+        .add("id", id)
+        .add("idCode", text_or_null(q, 2))
+        .add("isTemplate", q.integer(31) != 0)
+        .add("lastMessage", nullptr)
+        .add("length", std::move(length))
+        .add("letter", std::move(letter))
+        .add("logo", text_or_null(q, 8))
+        .add("name", std::move(name))
+        .add("parentTask", q.is_null(26) ? json() : Members().add("id", q.text(26)).add("name", q.text(27)).take())
+        .add("positionAsignee", real_or_null(q, 24))
+        .add("positionDuedate", real_or_null(q, 23))
+        .add("positionSection", real_or_null(q, 22))
+        .add("preview", text_or_null(q, 6))
+        .add("priority", int_or_null(q, 16))
+        .add("project", ref(q.text(1)))
+        .add("recurrentAmount", int_or_null(q, 29))
+        .add("recurrentFrequency", text_or_null(q, 28))
+        .add("sprint", q.is_null(14) ? json() : ref(q.text(14)))
+        .add("stateProject", std::move(state))
+        .add("tags", refs_of(rel.tags, id))
+        .add("timeEntries", times)
+        .add("totalTrackedTime", total)
+        .add("trackingTimes", std::move(times))
+        .add("unread", 0)
+        .add("updated", nullptr)
+        .add("updatedAt", q.text(33))
+        .add("userPosition", real_or_null(q, 25))
+        .add("users", refs_of(rel.users, id))
+        .add("yjsState", text_or_null(q, 5));
+    return task.take();
 }
 
 }  // namespace
@@ -128,32 +202,17 @@ std::vector<json> task_records(storage::Database& db, const std::vector<std::str
     if (ids.empty()) return out;
     const std::string id_list = json(ids).dump();
 
+    // The relations first, so each record is built whole, in key order, as its row is read.
+    Relations rel = relations_of(db, id_list);
     std::unordered_map<std::string, json> found;
     if (auto q = db.prepare(kTaskColumns)) {
         q->bind(1, id_list);
         while (q->step()) {
             std::string id = q->text(0);
-            found.emplace(std::move(id), task_from_row(*q));
+            found.emplace(std::move(id), task_from_row(*q, rel));
         }
     }
     if (found.empty()) return out;
-
-    auto users = id_refs(db, "SELECT task_id, user_id FROM task_assignees WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                             "ORDER BY task_id, user_id", id_list);
-    auto followers = id_refs(db, "SELECT task_id, user_id FROM task_followers WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                                 "ORDER BY task_id, user_id", id_list);
-    auto tags = id_refs(db, "SELECT task_id, tag_id FROM task_tags WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                            "ORDER BY task_id, tag_id", id_list);
-    auto files = id_refs(db, "SELECT task_id, file_id FROM task_files WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                             "ORDER BY task_id, position", id_list);
-    Refs entries;
-    if (auto e = db.prepare("SELECT task_id, id, duration, start_time, description, user_id, created_at FROM time_entries "
-                            "WHERE task_id IN (SELECT value FROM json_each(?1)) ORDER BY task_id, start_time, id")) {
-        e->bind(1, id_list);
-        while (e->step()) {
-            entries.try_emplace(e->text(0), json::array()).first->second.push_back(time_entry(*e, 1));
-        }
-    }
 
     out.reserve(ids.size());
     std::unordered_map<std::string, std::size_t> placed;  // a caller's list may name a task twice
@@ -164,19 +223,8 @@ std::vector<json> task_records(storage::Database& db, const std::vector<std::str
         }
         auto row = found.find(id);
         if (row == found.end()) continue;
-        json task = std::move(row->second);
-        task["users"] = refs_of(users, id);
-        task["followers"] = refs_of(followers, id);
-        task["tags"] = refs_of(tags, id);
-        task["files"] = refs_of(files, id);
-        json times = refs_of(entries, id);
-        std::int64_t total = 0;
-        for (const auto& entry : times) total += entry.value("duration", std::int64_t{0});
-        task["trackingTimes"] = times;
-        task["timeEntries"] = std::move(times);
-        task["totalTrackedTime"] = total;
         placed.emplace(id, out.size());
-        out.push_back(std::move(task));
+        out.push_back(std::move(row->second));
     }
     return out;
 }
