@@ -31,13 +31,34 @@ bool ApiRoutes::origin_allowed(const http::Request& request) const {
 
 bool ApiRoutes::accept_upgrade(http::beast::tcp_stream& stream, http::Request& request) {
     std::string_view target{request.target().data(), request.target().size()};
-    if (!sockets_ || target.substr(0, target.find('?')) != "/" || !origin_allowed(request)) {
+    auto path = target.substr(0, target.find('?'));
+    if (path != "/") {
+        // A REST mount that serves sockets takes the upgrades under its prefix; it answers its own refusals.
+        const auto* mount = rest_for(path);
+        return mount && origin_allowed(request) && mount->handler->accept_upgrade(stream, request);
+    }
+    if (!sockets_ || !origin_allowed(request)) {
         return false;
     }
     auto session = std::make_shared<ws::SocketSession>(std::move(stream), sockets_, socket_limits_);
     registry_.add(session);
     session->run(std::move(request));
     return true;
+}
+
+void ApiRoutes::stop() {
+    registry_.close_all();
+    for (const auto& mount : rest_) {
+        if (mount.handler) mount.handler->stop();
+    }
+}
+
+std::size_t ApiRoutes::open_connections() {
+    std::size_t open = registry_.open_count();
+    for (const auto& mount : rest_) {
+        if (mount.handler) open += mount.handler->open_connections();
+    }
+    return open;
 }
 
 const RestMount* ApiRoutes::rest_for(std::string_view path) const {

@@ -34,8 +34,8 @@ public:
     ApiRoutes(std::string web_origin, ApiBackends backends, ws::SocketLimits limits = {});
     http::Response handle(http::Request& request) override;
     bool accept_upgrade(http::beast::tcp_stream& stream, http::Request& request) override;
-    void stop() override { registry_.close_all(); }
-    std::size_t open_connections() override { return registry_.open_count(); }
+    void stop() override;
+    std::size_t open_connections() override;
 
 private:
     [[nodiscard]] bool origin_allowed(const http::Request& request) const;

@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "graphql/schema.h"
 #include "spaces/spaces.h"
+#include "speech/mount.h"
 #include "tasks/tasks.h"
 #include "trash/trash.h"
 
@@ -69,6 +70,7 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
         workspace.engine, std::make_shared<accounts::SessionAuthenticator>(session_key), workspace.bus, services);
     assistant::mount_brain(workspace, settings, session_key);
     if (auto mounted = collab::mount_internal_api(workspace, settings, session_key); !mounted) return Error{"collaboration: " + mounted.error()};
+    if (auto mounted = speech::mount_transcribe(workspace, settings, session_key); !mounted) return Error{"speech: " + mounted.error()};
     return workspace;
 }
 

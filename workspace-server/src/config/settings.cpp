@@ -67,6 +67,8 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("oauth-ca-file", po::value(&s.oauth_ca_file), "PEM certificates trusted for the identity providers' endpoints besides the system's store")
         ("picture-suggestions", po::value(&s.picture_suggestions)->default_value(s.picture_suggestions), "cover suggestions: team (the team's earlier covers) or none")
         ("assistant-model", po::value(&s.assistant_model)->default_value(s.assistant_model), "what answers the assistant: local (in-process text rules) or none (switched off)")
+        ("speech-recognizer", po::value(&s.speech_recognizer)->default_value(s.speech_recognizer), "what recognises dictation: pocketsphinx (offline, US English), none (switched off), or auto (pocketsphinx when its model is installed)")
+        ("speech-model-dir", po::value(&s.speech_model_dir)->default_value(s.speech_model_dir), "the pocketsphinx model folder (holding en-us/, cmudict-en-us.dict and en-us.lm.bin)")
         ("log-level", po::value(&log_level)->default_value(log_level), "debug, info, warn or error");
 
     po::variables_map vm;
@@ -98,6 +100,9 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
     }
     if (s.assistant_model != "local" && s.assistant_model != "none") {
         return Error{"invalid setting: assistant-model must be local or none"};
+    }
+    if (s.speech_recognizer != "auto" && s.speech_recognizer != "pocketsphinx" && s.speech_recognizer != "none") {
+        return Error{"invalid setting: speech-recognizer must be pocketsphinx, none or auto"};
     }
     s.data_dir = data_dir;
     s.web_root = web_root;

@@ -60,6 +60,10 @@ struct Settings {
     std::string picture_suggestions = "team";
     // Which model answers the assistant: "local" (rules that run in this process) or "none".
     std::string assistant_model = "local";
+    // What turns dictation into text: "pocketsphinx" (offline, US English), "none" (switched
+    // off), or "auto": pocketsphinx when its model is in `speech_model_dir`, else none.
+    std::string speech_recognizer = "auto";
+    std::string speech_model_dir = "/usr/share/pocketsphinx/model/en-us";
     log::Level log_level = log::Level::info;
 };
 
