@@ -195,9 +195,12 @@ void TranscribeSession::close(websocket::close_code code, std::string_view reaso
 
 void TranscribeSession::shutdown() {
     http::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
-        // Frames not yet started are dropped; one in flight finishes before the close frame.
-        while (self->queue_.size() > (self->writing_ ? 1U : 0U)) self->queue_.pop_back();
-        self->close(websocket::close_code::going_away, "Server shutting down");
+        // The socket may be mid-read or mid-close; a close frame now could collide with either,
+        // so the connection is simply dropped and every pending operation ends with an error.
+        self->closing_ = true;
+        self->queue_.clear();
+        self->pending_close_.reset();
+        http::beast::get_lowest_layer(self->ws_).close();
     });
 }
 

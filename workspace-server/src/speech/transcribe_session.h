@@ -36,7 +36,7 @@ public:
     // Completes the handshake. With a non-empty `refusal` the stream answers one error with it
     // and then done; otherwise it recognises until the client ends.
     void run(http::Request request, std::string refusal);
-    // Thread-safe: closes with "going away" (server shutdown).
+    // Thread-safe: drops the connection (server shutdown).
     void shutdown();
 
 private:
