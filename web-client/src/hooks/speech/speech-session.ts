@@ -42,7 +42,8 @@ export interface SpeechDeps {
 /** The server closes a stream on a frame over 64 KiB; a throttled tab may queue more than that. */
 const MAX_FRAME_BYTES = 32 * 1024;
 
-const idle = (language: SpeechLanguage): SpeechState => ({
+/** Nothing recorded, nothing pending: the state a dictation starts from and returns to. */
+export const idleSpeechState = (language: SpeechLanguage): SpeechState => ({
   isRecording: false,
   isProcessing: false,
   isPendingAccept: false,
@@ -67,7 +68,7 @@ function stopTracks(stream: MediaStream | null): void {
 }
 
 export class SpeechSession {
-  private state: SpeechState = idle('auto');
+  private state: SpeechState = idleSpeechState('auto');
   private readonly listeners = new Set<() => void>();
   /** Bumped by every start, cancel and release, so that late answers of an old run are dropped. */
   private run = 0;
@@ -113,7 +114,7 @@ export class SpeechSession {
     this.release();
     const run = this.run;
     const { language } = this.state;
-    this.set(idle(language));
+    this.set(idleSpeechState(language));
     this.set({ isRecording: true });
     // Both are asked at once; settled rather than raced so a microphone granted after the
     // credentials failed is still stopped.
@@ -150,7 +151,7 @@ export class SpeechSession {
       this.release();
       this.deps.log(`Could not start dictation: ${messageOf(error)}`);
       this.deps.notify(isPermissionDenied(error) ? 'denied' : 'unavailable');
-      this.set({ ...idle(this.state.language), error: messageOf(error) });
+      this.set({ ...idleSpeechState(this.state.language), error: messageOf(error) });
     }
   };
 
@@ -175,19 +176,19 @@ export class SpeechSession {
     const texts = [...this.state.segments, this.state.transcript.trim()].filter((text) => text.length > 0);
     this.release();
     if (texts.length > 0) this.set({ isProcessing: false, isPendingAccept: true, segments: texts, transcript: '' });
-    else this.set(idle(this.state.language));
+    else this.set(idleSpeechState(this.state.language));
   };
 
   /** Releases everything and forgets the texts, inserting nothing. */
   cancelRecording = (): void => {
     this.release();
-    this.set(idle(this.state.language));
+    this.set(idleSpeechState(this.state.language));
   };
 
   acceptTranscript = (): void => {
     if (!this.state.isPendingAccept) return;
     const texts = this.state.segments;
-    this.set(idle(this.state.language));
+    this.set(idleSpeechState(this.state.language));
     const { onSegmentComplete, onTranscriptComplete } = this.callbacks;
     for (const text of texts) onSegmentComplete?.(text);
     onTranscriptComplete?.(texts);
@@ -195,14 +196,14 @@ export class SpeechSession {
 
   discardTranscript = (): void => {
     this.release();
-    this.set(idle(this.state.language));
+    this.set(idleSpeechState(this.state.language));
     this.callbacks.onTranscriptComplete?.([]);
   };
 
   /** The composer or editor went away. */
   dispose = (): void => {
     this.release();
-    if (this.state.isRecording || this.state.isProcessing || this.state.isPendingAccept) this.set(idle(this.state.language));
+    if (this.state.isRecording || this.state.isProcessing || this.state.isPendingAccept) this.set(idleSpeechState(this.state.language));
   };
 
   private onResult(text: string, partial: boolean): void {

@@ -1,20 +1,11 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import type { SpeechState } from 'src/hooks/speech/speech-session';
+import { idleSpeechState, type SpeechState } from 'src/hooks/speech/speech-session';
 import { initTranslations } from 'src/utils/startup/i18n';
 import { formatElapsed, meterBarHeights } from './speech-meter';
 import { SpeechRecordingOverlay } from './SpeechRecordingOverlay';
 
-const base: SpeechState = {
-  isRecording: false,
-  isProcessing: false,
-  isPendingAccept: false,
-  transcript: '',
-  segments: [],
-  error: null,
-  audioLevel: 0,
-  language: 'auto',
-};
+const base: SpeechState = idleSpeechState('auto');
 
 function show(state: Partial<SpeechState>, extra: { showSegments?: boolean; floating?: boolean } = {}) {
   const calls = { onStop: vi.fn(), onCancel: vi.fn(), onAccept: vi.fn(), onDiscard: vi.fn(), onLanguageChange: vi.fn() };
