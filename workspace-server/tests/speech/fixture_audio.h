@@ -4,6 +4,7 @@
 //   espeak-ng -v en-us -s 140 -w raw.wav "one two three four five six seven eight nine"
 //   sox raw.wav -r 16000 -c 1 -b 16 -e signed-integer digits.wav
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,14 @@
 
 namespace qv::testing {
 
-inline const std::filesystem::path kDigitsWav = std::filesystem::path(__FILE__).parent_path() / "digits.wav";
+// CTest names the tests folder in QV_TESTS_DIR; a test program started by hand from a build
+// made without ccache's base folder finds it through __FILE__.
+inline std::filesystem::path speech_fixture(const char* name) {
+    const char* tests = std::getenv("QV_TESTS_DIR");
+    auto folder = tests ? std::filesystem::path(tests) / "speech" : std::filesystem::path(__FILE__).parent_path();
+    return folder / name;
+}
+inline const std::filesystem::path kDigitsWav = speech_fixture("digits.wav");
 inline const std::vector<std::string> kDigitWords = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
 // The raw little-endian sample bytes of a WAV file's data chunk (empty when unreadable).
@@ -33,7 +41,7 @@ inline std::string wav_pcm_bytes(const std::filesystem::path& path) {
 inline std::vector<std::int16_t> wav_samples(const std::filesystem::path& path) {
     auto bytes = wav_pcm_bytes(path);
     std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
 }
 

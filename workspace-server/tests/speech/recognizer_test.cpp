@@ -25,6 +25,7 @@ std::vector<std::string> words_of(const std::string& text) {
 std::vector<RecognitionResult> recognise_fixture(PocketsphinxRecognizer& recognizer, std::size_t leading_silence_samples = 0) {
     auto samples = std::vector<std::int16_t>(leading_silence_samples, 0);
     auto speech = qv::testing::wav_samples(qv::testing::kDigitsWav);
+    EXPECT_FALSE(speech.empty()) << "unreadable fixture " << qv::testing::kDigitsWav;
     samples.insert(samples.end(), speech.begin(), speech.end());
     samples.insert(samples.end(), 16000, 0);  // a second of silence ends the utterance
     auto stream = recognizer.open();
@@ -74,6 +75,7 @@ TEST_F(RecognizerTest, HearsTheSpokenDigitsAsPartialsThenAFinalSegment) {
 
 TEST_F(RecognizerTest, PauseEndsTheUtteranceBeforeFinish) {
     auto samples = qv::testing::wav_samples(qv::testing::kDigitsWav);
+    ASSERT_FALSE(samples.empty()) << "unreadable fixture " << qv::testing::kDigitsWav;
     samples.insert(samples.end(), 2 * 16000, 0);
     auto stream = recognizer_->open();
     ASSERT_TRUE(stream);

@@ -59,8 +59,10 @@ describe('column paging', () => {
     expect(skips.filter((s) => s > 0)).toEqual([10, 10]);
     expect(result.current.rawTasks.map((t) => t.id)).toEqual(Array.from({ length: 20 }, (_, i) => `t${i}`));
 
-    // Paging on to the end: a short page ends it.
+    // Paging on to the end: a short page ends it. Each page is asked for once the previous one
+    // is shown, as a list's end coming into view does.
     await act(() => result.current.loadMore());
+    await waitFor(() => expect(result.current.rawTasks).toHaveLength(30));
     await act(() => result.current.loadMore());
     await waitFor(() => expect(result.current.rawTasks).toHaveLength(35));
     expect(result.current.hasMore).toBe(false);
