@@ -15,14 +15,27 @@ export const BUILT_STORAGE = 'http://127.0.0.1:4002';
 /** Carries the page's storage requests (uploads and reads) to the run's storage listener. */
 export async function reachRealStorage(context: BrowserContext, storageUrl = process.env.QV_STORAGE_URL!): Promise<void> {
   await context.route(`${BUILT_STORAGE}/**`, async (route) => {
-    const response = await route.fetch({ url: route.request().url().replace(BUILT_STORAGE, storageUrl) });
-    await route.fulfill({ response });
+    try {
+      const response = await route.fetch({ url: route.request().url().replace(BUILT_STORAGE, storageUrl) });
+      await route.fulfill({ response });
+    } catch (error) {
+      if (!isDroppedRequest(error)) throw error;
+    }
   });
 }
 
 /** A storage address as the server signs it, made reachable from the test process. */
 export function realStorageAddress(address: string, storageUrl = process.env.QV_STORAGE_URL!): string {
   return address.replace(BUILT_STORAGE, storageUrl);
+}
+
+/**
+ * Whether a rerouted request failed only because nothing waits for it any more: a reload or a
+ * closed page drops its requests in flight, and a test that ends leaves the pages of contexts
+ * shared across a file's tests with requests still going.
+ */
+export function isDroppedRequest(error: unknown): boolean {
+  return /disposed|has been closed|Test ended/.test(String(error));
 }
 
 export async function reachRealApi(
@@ -35,8 +48,7 @@ export async function reachRealApi(
       const response = await route.fetch({ url });
       await route.fulfill({ response });
     } catch (error) {
-      // A reload or a closed page drops its requests in flight; nothing is waiting for them then.
-      if (!/disposed|has been closed/.test(String(error))) throw error;
+      if (!isDroppedRequest(error)) throw error;
     }
   });
   await reachRealStorage(context);

@@ -3,7 +3,7 @@
 // replaces the paragraph with it, and Bob sees the change in his own editor.
 import { expect, test, type Browser, type BrowserContext, type Page } from '@playwright/test';
 import { WebSocket as NodeWebSocket } from 'ws';
-import { BUILT_API, reachRealStorage } from '../support/real-api';
+import { BUILT_API, isDroppedRequest, reachRealStorage } from '../support/real-api';
 import { sqlite as sql } from '../support/run-data';
 import { registerThroughPages, signInAgain } from '../support/sign-up';
 
@@ -45,7 +45,7 @@ async function reachApi(context: BrowserContext, gate: { release: Promise<void> 
       if (url.endsWith('/api/brain') && gate.release) await gate.release;
       await route.fulfill({ response });
     } catch (error) {
-      if (!/disposed|has been closed/.test(String(error))) throw error;
+      if (!isDroppedRequest(error)) throw error;
     }
   });
   await reachRealStorage(context);
