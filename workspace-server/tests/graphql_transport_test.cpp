@@ -2,18 +2,20 @@
 // subscriptions on the socket fed by the live-update bus, with per-viewer filtering.
 #include <gtest/gtest.h>
 
-#include <boost/beast/websocket.hpp>
 #include <thread>
 
 #include "app/graphql_service.h"
-#include "app/server.h"
 #include "graphql/schema.h"
+#include "support/loopback_server.h"
+#include "support/ws_client.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace bhttp = boost::beast::http;
 namespace websocket = boost::beast::websocket;
 using tcp = asio::ip::tcp;
+using qv::testing::read_frame;
+using qv::testing::send_frame;
 
 namespace {
 
@@ -67,22 +69,13 @@ std::shared_ptr<const qv::graphql::Engine> make_engine() {
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qv::Settings settings;
-        settings.web_port = 0;
-        settings.api_port = 0;
-        settings.storage_port = 0;
         bus_ = std::make_shared<qv::live::Bus>();
-        auto service = std::make_shared<qv::app::GraphqlService>(make_engine(), std::make_shared<FakeSessions>(), bus_,
-                                                                 qv::graphql::Services{});
-        server_ = std::make_unique<qv::app::Server>(settings, qv::app::ApiBackends{service, service, {}});
-        auto ports = server_->start();
+        auto service = std::make_shared<qv::app::GraphqlService>(
+            make_engine(), std::make_shared<FakeSessions>(), bus_, qv::graphql::Services{});
+        auto ports = server_.start(std::make_unique<qv::app::Server>(
+            qv::testing::loopback_settings(), qv::app::ApiBackends{service, service, {}}));
         ASSERT_TRUE(ports) << ports.error();
         port_ = ports->api;
-        thread_ = std::thread([this] { server_->run(); });
-    }
-    void TearDown() override {
-        server_->request_stop();
-        thread_.join();
     }
 
     std::pair<unsigned, std::string> post(const std::string& body, const char* cookie = nullptr,
@@ -102,22 +95,12 @@ protected:
         return {res.result_int(), res.body()};
     }
 
-    std::unique_ptr<websocket::stream<tcp::socket>> open_socket(const std::string& token) {
-        auto ws = std::make_unique<websocket::stream<tcp::socket>>(ioc_);
-        ws->next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
-        ws->set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
-            req.set(bhttp::field::sec_websocket_protocol, "graphql-transport-ws");
-        }));
-        ws->handshake("localhost", "/");
-        send(*ws, R"({"type":"connection_init","payload":{"authorization":"Bearer )" + token + R"("}})");
-        EXPECT_EQ(read(*ws), R"({"type":"connection_ack"})");
+    std::unique_ptr<qv::testing::WsStream> open_socket(const std::string& token) {
+        auto ws = qv::testing::ws_open(ioc_, port_, {"/", qv::testing::kGraphqlSubprotocol});
+        send_frame(*ws, R"({"type":"connection_init","payload":{"authorization":"Bearer )" + token +
+                            R"("}})");
+        EXPECT_EQ(read_frame(*ws), R"({"type":"connection_ack"})");
         return ws;
-    }
-    static void send(websocket::stream<tcp::socket>& ws, const std::string& text) { ws.write(asio::buffer(text)); }
-    static std::string read(websocket::stream<tcp::socket>& ws) {
-        beast::flat_buffer buffer;
-        ws.read(buffer);
-        return beast::buffers_to_string(buffer.data());
     }
     void wait_for_subscribers(std::size_t n) {
         for (int i = 0; i < 500 && bus_->subscriber_count("subNote") != n; ++i) {
@@ -128,9 +111,8 @@ protected:
 
     asio::io_context ioc_;
     std::shared_ptr<qv::live::Bus> bus_;
-    std::unique_ptr<qv::app::Server> server_;
+    qv::testing::RunningServer server_;
     std::uint16_t port_ = 0;
-    std::thread thread_;
 };
 
 }  // namespace
@@ -170,21 +152,25 @@ TEST_F(TransportTest, PublishedRecordsReachOnlyViewersAllowedToSeeThem) {
         s.replace(s.find("TEAM"), 4, team);
         return s;
     };
-    send(*alice, for_team("t1"));
-    send(*bob, for_team("t1"));
-    send(*mallory, for_team("t1"));  // asks for another team's notes
+    send_frame(*alice, for_team("t1"));
+    send_frame(*bob, for_team("t1"));
+    send_frame(*mallory, for_team("t1"));  // asks for another team's notes
     wait_for_subscribers(3);
 
     EXPECT_EQ(bus_->publish("subNote", {{"id", "1"}, {"text", "hi"}, {"team", "t1"}, {"author", "alice"}}), 3u);
-    EXPECT_EQ(read(*alice), R"({"type":"next","id":"n","payload":{"data":{"subNote":{"id":"1","text":"hi","mine":true}}}})");
-    EXPECT_EQ(read(*bob), R"({"type":"next","id":"n","payload":{"data":{"subNote":{"id":"1","text":"hi","mine":false}}}})");
+    EXPECT_EQ(
+        read_frame(*alice),
+        R"({"type":"next","id":"n","payload":{"data":{"subNote":{"id":"1","text":"hi","mine":true}}}})");
+    EXPECT_EQ(
+        read_frame(*bob),
+        R"({"type":"next","id":"n","payload":{"data":{"subNote":{"id":"1","text":"hi","mine":false}}}})");
 
     // Mallory got nothing: the next frame she sees is the pong to her ping.
-    send(*mallory, R"({"type":"ping"})");
-    EXPECT_EQ(read(*mallory), R"({"type":"pong"})");
+    send_frame(*mallory, R"({"type":"ping"})");
+    EXPECT_EQ(read_frame(*mallory), R"({"type":"pong"})");
 
     // A completed subscription leaves the bus.
-    send(*bob, R"({"type":"complete","id":"n"})");
+    send_frame(*bob, R"({"type":"complete","id":"n"})");
     wait_for_subscribers(2);
     mallory->close(websocket::close_code::normal);
     wait_for_subscribers(1);
@@ -192,13 +178,14 @@ TEST_F(TransportTest, PublishedRecordsReachOnlyViewersAllowedToSeeThem) {
 
 TEST_F(TransportTest, QueriesAndBadDocumentsOnTheSocket) {
     auto ws = open_socket("alice:t1");
-    send(*ws, R"({"type":"subscribe","id":"q","payload":{"query":"{ me }"}})");
-    EXPECT_EQ(read(*ws), R"({"type":"next","id":"q","payload":{"data":{"me":"alice"}}})");
-    EXPECT_EQ(read(*ws), R"({"type":"complete","id":"q"})");
-    send(*ws, R"({"type":"subscribe","id":"bad","payload":{"query":"subscription { nope }"}})");
-    auto error = read(*ws);
+    send_frame(*ws, R"({"type":"subscribe","id":"q","payload":{"query":"{ me }"}})");
+    EXPECT_EQ(read_frame(*ws), R"({"type":"next","id":"q","payload":{"data":{"me":"alice"}}})");
+    EXPECT_EQ(read_frame(*ws), R"({"type":"complete","id":"q"})");
+    send_frame(*ws,
+               R"({"type":"subscribe","id":"bad","payload":{"query":"subscription { nope }"}})");
+    auto error = read_frame(*ws);
     EXPECT_EQ(error.rfind(R"({"type":"error","id":"bad","payload":[{"message":)", 0), 0u) << error;
     // The connection keeps serving after an operation error.
-    send(*ws, R"({"type":"ping"})");
-    EXPECT_EQ(read(*ws), R"({"type":"pong"})");
+    send_frame(*ws, R"({"type":"ping"})");
+    EXPECT_EQ(read_frame(*ws), R"({"type":"pong"})");
 }

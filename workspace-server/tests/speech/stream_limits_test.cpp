@@ -2,14 +2,13 @@
 // what a model happens to hear.
 #include <gtest/gtest.h>
 
-#include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "accounts/access_token.h"
-#include "app/server.h"
 #include "speech/stream_token.h"
 #include "speech/transcribe_routes.h"
+#include "support/loopback_server.h"
+#include "support/ws_client.h"
 
 namespace {
 
@@ -48,47 +47,33 @@ private:
 class StreamLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qv::Settings settings;
-        settings.web_port = 0;
-        settings.api_port = 0;
-        settings.storage_port = 0;
+        auto settings = qv::testing::loopback_settings();
         settings.public_web_url = "http://localhost:8080";
         qv::speech::StreamLimits limits;
         limits.max_audio_samples = 2000;
         auto routes = std::make_shared<qv::speech::TranscribeRoutes>(key_, std::make_shared<CountingRecognizer>(), limits);
         qv::app::ApiBackends backends;
         backends.rest.push_back({std::string(qv::speech::kTranscribePrefix), routes});
-        server_ = std::make_unique<qv::app::Server>(settings, backends);
-        auto ports = server_->start();
+        auto ports = server_.start(std::make_unique<qv::app::Server>(settings, backends));
         ASSERT_TRUE(ports) << ports.error();
         port_ = ports->api;
-        thread_ = std::thread([this] { server_->run(); });
-    }
-    void TearDown() override {
-        server_->request_stop();
-        thread_.join();
     }
 
-    std::unique_ptr<websocket::stream<tcp::socket>> open() {
-        auto ws = std::make_unique<websocket::stream<tcp::socket>>(ioc_);
-        ws->next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
+    std::unique_ptr<qv::testing::WsStream> open() {
         auto token = qv::speech::issue_stream_token(key_, "user-1", qv::accounts::unix_now());
-        ws->handshake("localhost", "/api/transcribe/stream?token=" + token + "&language=en-US&sampleRate=16000");
+        auto ws = qv::testing::ws_open(
+            ioc_, port_,
+            {"/api/transcribe/stream?token=" + token + "&language=en-US&sampleRate=16000"});
         ws->binary(true);
         return ws;
     }
     static std::vector<json> read_to_close(websocket::stream<tcp::socket>& ws, websocket::close_code& code) {
+        auto ending = qv::testing::read_to_close(ws);
+        code = static_cast<websocket::close_code>(ending.close_code);
         std::vector<json> frames;
-        for (;;) {
-            beast::flat_buffer buffer;
-            beast::error_code ec;
-            ws.read(buffer, ec);
-            if (ec) {
-                code = static_cast<websocket::close_code>(ws.reason().code);
-                return frames;
-            }
-            frames.push_back(json::parse(beast::buffers_to_string(buffer.data())));
-        }
+        for (const auto& frame : ending.frames)
+            frames.push_back(json::parse(frame));
+        return frames;
     }
     static std::string samples(std::size_t count, char first = 0) {
         std::string bytes(count * 2, '\0');
@@ -97,10 +82,9 @@ protected:
     }
 
     std::string key_ = std::string(32, 's');
-    std::unique_ptr<qv::app::Server> server_;
-    std::uint16_t port_ = 0;
-    std::thread thread_;
     asio::io_context ioc_;
+    qv::testing::RunningServer server_;
+    std::uint16_t port_ = 0;
 };
 
 json result(const std::string& text, bool partial) { return {{"type", "result"}, {"text", text}, {"partial", partial}}; }

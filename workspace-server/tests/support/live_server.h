@@ -16,6 +16,7 @@
 #include "app/secrets.h"
 #include "app/server.h"
 #include "app/workspace.h"
+#include "support/ws_client.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -196,19 +197,12 @@ protected:
     std::string id_of(Browser& b) { return b.user()["id"].get<std::string>(); }
 
     std::unique_ptr<websocket::stream<tcp::socket>> socket(const json& payload) {
-        auto ws = std::make_unique<websocket::stream<tcp::socket>>(ioc_);
-        ws->next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
-        ws->set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
-            req.set(bhttp::field::sec_websocket_protocol, "graphql-transport-ws");
-        }));
-        ws->handshake("localhost", "/");
+        auto ws = ws_open(ioc_, port_, {"/", kGraphqlSubprotocol});
         ws->write(asio::buffer(json{{"type", "connection_init"}, {"payload", payload}}.dump()));
         return ws;
     }
     static std::string read(websocket::stream<tcp::socket>& ws, beast::error_code& ec) {
-        beast::flat_buffer buffer;
-        ws.read(buffer, ec);
-        return beast::buffers_to_string(buffer.data());
+        return read_frame(ws, ec);
     }
     static json signed_in_payload(Browser& b) {
         return {{"authorization", "Bearer " + b.cookies["ws-access-token"]}, {"user", b.cookies["user"]}};
