@@ -35,24 +35,36 @@ load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 
 if [ "$only" = all ] || [ "$only" = cpu ]; then
-  echo "== parse + validate + execute (C++), then graphql-js on the same file; $(load)"
-  QV_BENCH_DB=$out/workspace.sqlite3 QV_BENCH_OPS=$out/operations.json \
-    "$bin/bench/workspace_bench" --benchmark_min_time=3 --benchmark_format=json >"$out/cpp.json"
-  echo "   after C++: $(load)"
-  node "$bench/graphql_js_reference.mjs" "$out/workspace.sqlite3" "$out/operations.json" 3 >"$out/js.jsonl"
-  echo "   after graphql-js: $(load)"
+  # The two sides take turns, QV_BENCH_ROUNDS times (default 3), and each figure is the median
+  # of its rounds: on a shared machine the neighbours' load drifts over minutes, and turns expose
+  # both sides to the same drift.
+  rounds=${QV_BENCH_ROUNDS:-3}
+  echo "== parse + validate + execute (C++) and graphql-js on the same file, $rounds rounds each; $(load)"
+  for r in $(seq "$rounds"); do
+    # The writes of a round land in the file; each round starts from the seed again.
+    rm -f "$out/round.sqlite3"* && cp "$out/workspace.sqlite3" "$out/round.sqlite3"
+    QV_BENCH_DB=$out/round.sqlite3 QV_BENCH_OPS=$out/operations.json \
+      "$bin/bench/workspace_bench" --benchmark_min_time=1 --benchmark_format=json >"$out/cpp.$r.json"
+    node "$bench/graphql_js_reference.mjs" "$out/workspace.sqlite3" "$out/operations.json" 1 >"$out/js.$r.jsonl"
+    echo "   round $r done: $(load)"
+  done
   node -e '
     const fs = require("fs");
-    const cpp = JSON.parse(fs.readFileSync(process.argv[1], "utf8")).benchmarks;
-    const js = fs.readFileSync(process.argv[2], "utf8").trim().split("\n").map(JSON.parse);
+    const [out, rounds] = [process.argv[1], Number(process.argv[2])];
+    const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
+    const cpp = {}, js = {};
+    for (let r = 1; r <= rounds; r++) {
+      for (const b of JSON.parse(fs.readFileSync(`${out}/cpp.${r}.json`, "utf8")).benchmarks) (cpp[b.name] ??= []).push(b);
+      for (const line of fs.readFileSync(`${out}/js.${r}.jsonl`, "utf8").trim().split("\n")) { const j = JSON.parse(line); (js[j.name] ??= []).push(j); }
+    }
     // The ratio is taken on processor time: on a shared machine wall time follows the neighbours.
     console.log("| Operation | C++ CPU (µs/op) | graphql-js CPU (µs/op) | ratio | C++ wall | graphql-js wall |");
     console.log("|---|---|---|---|---|---|");
-    for (const b of cpp) {
-      const ref = js.find((j) => j.name === b.name);
-      const cpu = b.cpu_time;
-      console.log(`| ${b.name} | ${cpu.toFixed(1)} | ${ref.cpu_us_per_op.toFixed(1)} | ${(ref.cpu_us_per_op / cpu).toFixed(1)}x | ${b.real_time.toFixed(1)} | ${ref.us_per_op.toFixed(1)} |`);
-    }' "$out/cpp.json" "$out/js.jsonl"
+    for (const [name, runs] of Object.entries(cpp)) {
+      const c = median(runs.map((b) => b.cpu_time)), cw = median(runs.map((b) => b.real_time));
+      const j = median(js[name].map((x) => x.cpu_us_per_op)), jw = median(js[name].map((x) => x.us_per_op));
+      console.log(`| ${name} | ${c.toFixed(1)} | ${j.toFixed(1)} | ${(j / c).toFixed(1)}x | ${cw.toFixed(1)} | ${jw.toFixed(1)} |`);
+    }' "$out" "$rounds"
 fi
 
 server_pid=

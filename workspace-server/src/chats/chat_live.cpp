@@ -7,12 +7,14 @@
 
 namespace qv::chats {
 
-void publish_message(live::Bus& bus, storage::Database& db, const std::string& message_id) {
+std::optional<nlohmann::json> publish_message(live::Bus& bus, storage::Database& db, const std::string& message_id) {
     auto record = message_record(db, message_id);
-    if (!record) return;
+    if (!record) return record;
     ChatPlace chat{(*record)["_kind"], (*record)["_chat"], (*record)["_team"]};
     (*record)["_audience"] = chat_audience(db, chat);
     bus.publish("subMessage", *record);
+    record->erase("_audience");
+    return record;
 }
 
 void publish_reaction(live::Bus& bus, storage::Database& db, nlohmann::json reaction, const std::string& message_id) {

@@ -6,6 +6,7 @@
 // Threading: publish after the write has committed, on the writer's thread; the filter runs
 // on the delivering thread.
 
+#include <optional>
 #include <string>
 
 #include "graphql/resolvers.h"
@@ -14,8 +15,10 @@
 
 namespace qv::chats {
 
-// Publishes the message as stored now (a deletion has deletedAt set).
-void publish_message(live::Bus& bus, storage::Database& db, const std::string& message_id);
+// Publishes the message as stored now (a deletion has deletedAt set) and returns that record,
+// so the writer can answer with it without reading the message again; nullopt when no such
+// message.
+std::optional<nlohmann::json> publish_message(live::Bus& bus, storage::Database& db, const std::string& message_id);
 // Publishes a reaction to the readers of its message's chat; `removed_at` marks a removal.
 void publish_reaction(live::Bus& bus, storage::Database& db, nlohmann::json reaction, const std::string& message_id);
 // Publishes that the conversation changed; each participant receives it as they see it.

@@ -89,8 +89,7 @@ FieldValue set_message(const ResolveParams& p) {
         return touch->bind(1, chat->id).bind(2, now_iso()).run();
     });
     if (!status) return failure_answer(status.error());
-    if (!replay) publish_message(bus_of(p), **db, id);
-    auto record = message_record(**db, id);
+    auto record = replay ? message_record(**db, id) : publish_message(bus_of(p), **db, id);
     return record ? FieldValue::own(std::move(*record)) : accounts::internal_error();
 }
 
@@ -112,8 +111,7 @@ FieldValue edi_message(const ResolveParams& p) {
         return update->bind(1, id).bind(2, *body).bind(3, now_iso()).run();
     });
     if (!status) return failure_answer(status.error());
-    publish_message(bus_of(p), **db, id);
-    auto record = message_record(**db, id);
+    auto record = publish_message(bus_of(p), **db, id);
     return record ? FieldValue::own(std::move(*record)) : accounts::internal_error();
 }
 
@@ -132,8 +130,7 @@ FieldValue del_message(const ResolveParams& p) {
         return update->bind(1, id).bind(2, now_iso()).run();
     });
     if (!status) return failure_answer(status.error());
-    publish_message(bus_of(p), **db, id);
-    auto record = message_record(**db, id);
+    auto record = publish_message(bus_of(p), **db, id);
     return record ? FieldValue::own(std::move(*record)) : accounts::internal_error();
 }
 

@@ -22,7 +22,7 @@ struct GraphQLRequest {
 // Refuses malformed JSON, JSON nested deeper than Limits::max_json_depth (checked on the text
 // before parsing), a missing or empty query, and fields of the wrong type.
 Outcome<GraphQLRequest> parse_request_body(std::string_view body, const Limits& limits);
-Outcome<GraphQLRequest> request_from_json(const nlohmann::json& payload, const Limits& limits);
+Outcome<GraphQLRequest> request_from_json(nlohmann::json payload, const Limits& limits);
 
 // True when the JSON text nests no deeper than max_depth arrays and objects.
 bool json_text_depth_within(std::string_view text, std::uint32_t max_depth);

@@ -75,6 +75,8 @@ std::string Statement::text(int column) const {
 
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
+double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
 bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file) {
@@ -95,6 +97,9 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
 Database::~Database() {
     sqlite3_finalize(begin_read_);
     sqlite3_finalize(commit_read_);
+    sqlite3_finalize(begin_write_);
+    sqlite3_finalize(commit_write_);
+    sqlite3_finalize(rollback_);
     for (auto& [sql, stmt] : cache_) {
         sqlite3_finalize(stmt);
     }
@@ -104,7 +109,7 @@ Database::~Database() {
 }
 
 Result<Statement> Database::prepare(std::string_view sql) {
-    if (auto cached = cache_.find(std::string(sql)); cached != cache_.end()) {
+    if (auto cached = cache_.find(sql); cached != cache_.end()) {
         sqlite3_stmt* stmt = cached->second;
         cache_.erase(cached);
         return Statement(db_, stmt, this);
@@ -125,7 +130,7 @@ void Database::give_back(sqlite3_stmt* stmt) {
         sqlite3_finalize(stmt);
         return;
     }
-    if (!cache_.try_emplace(sqlite3_sql(stmt), stmt).second) {
+    if (!cache_.try_emplace(std::string_view(sqlite3_sql(stmt)), stmt).second) {
         sqlite3_finalize(stmt);
     }
 }
@@ -150,6 +155,38 @@ bool Database::run_kept(sqlite3_stmt*& stmt, const char* sql) {
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE;
+}
+
+Status Database::run_kept_status(sqlite3_stmt*& stmt, const char* sql) {
+    if (stmt == nullptr &&
+        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        return Error{std::string("cannot prepare statement: ") + sqlite3_errmsg(db_)};
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        return ok_status();
+    }
+    std::string message = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    return Error{std::move(message)};
+}
+
+Status Database::begin_immediate() {
+    end_shared_read_transaction();
+    return run_kept_status(begin_write_, "BEGIN IMMEDIATE");
+}
+
+Status Database::commit() {
+    end_shared_read_transaction();
+    return run_kept_status(commit_write_, "COMMIT");
+}
+
+void Database::rollback() {
+    end_shared_read_transaction();
+    if (sqlite3_get_autocommit(db_) == 0) {
+        (void)run_kept_status(rollback_, "ROLLBACK");
+    }
 }
 
 void Database::end_shared_read_transaction() {

@@ -46,6 +46,7 @@ public:
 
     [[nodiscard]] std::string text(int column) const;
     [[nodiscard]] std::int64_t integer(int column) const;
+    [[nodiscard]] double real(int column) const;
     [[nodiscard]] bool is_null(int column) const;
     [[nodiscard]] const std::string& error() const { return error_; }
 
@@ -72,6 +73,13 @@ public:
     Status exec_script(const char* sql);
     [[nodiscard]] sqlite3* handle() const { return db_; }
 
+    // Transaction control of a write, with statements prepared once and kept (a write
+    // transaction is opened and ended for every mutation). Each ends a shared read snapshot
+    // first, as exec_script does.
+    Status begin_immediate();
+    Status commit();
+    void rollback();
+
     // Between begin_shared_reads() and end_shared_reads() (nested calls count), statements that
     // only read run in one deferred transaction, opened at the first read, so SQLite takes its
     // file lock once rather than once per statement. A statement that writes, and any script,
@@ -89,6 +97,8 @@ private:
     void end_shared_read_transaction();
     // Steps a statement of this code base's own, prepared once and kept; true when it ran.
     bool run_kept(sqlite3_stmt*& stmt, const char* sql);
+    // The same, with SQLite's message when it did not run.
+    Status run_kept_status(sqlite3_stmt*& stmt, const char* sql);
     // Takes back a statement whose Statement ended; finalizes it when the cache is full or
     // already holds one for the same SQL.
     void give_back(sqlite3_stmt* stmt);
@@ -97,12 +107,17 @@ private:
     // Queries built for a variable number of values have many texts; past this bound the
     // statements are finalized as before rather than kept.
     static constexpr std::size_t kMaxCachedStatements = 256;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    // Keyed by the statement's own copy of its SQL (sqlite3_sql), which lives as long as the
+    // statement does, so neither a lookup nor giving a statement back copies the text.
+    std::unordered_map<std::string_view, sqlite3_stmt*> cache_;
     int shared_reads_ = 0;
     bool shared_read_open_ = false;  // the open transaction is ours, begun for shared reads
     // Kept prepared: a query or an event delivery opens and ends one read transaction each.
     sqlite3_stmt* begin_read_ = nullptr;
     sqlite3_stmt* commit_read_ = nullptr;
+    sqlite3_stmt* begin_write_ = nullptr;
+    sqlite3_stmt* commit_write_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
 };
 
 // Applies the numbered migrations that the database has not seen yet, each in one transaction.

@@ -63,16 +63,16 @@ Status Store::transaction(const std::function<Status(Database&)>& work) {
     if (!db) {
         return Error{db.error()};
     }
-    if (auto begun = (*db)->exec_script("BEGIN IMMEDIATE"); !begun) {
+    if (auto begun = (*db)->begin_immediate(); !begun) {
         return begun;
     }
     Status result = work(**db);
     if (!result) {
-        (void)(*db)->exec_script("ROLLBACK");
+        (*db)->rollback();
         return result;
     }
-    if (auto committed = (*db)->exec_script("COMMIT"); !committed) {
-        (void)(*db)->exec_script("ROLLBACK");
+    if (auto committed = (*db)->commit(); !committed) {
+        (*db)->rollback();
         return committed;
     }
     return ok_status();

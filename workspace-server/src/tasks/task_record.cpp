@@ -9,9 +9,7 @@ using nlohmann::json;
 
 json text_or_null(const storage::Statement& q, int column) { return q.is_null(column) ? json() : json(q.text(column)); }
 json int_or_null(const storage::Statement& q, int column) { return q.is_null(column) ? json() : json(q.integer(column)); }
-json real_or_null(const storage::Statement& q, int column) {
-    return q.is_null(column) ? json() : json(std::stod(q.text(column)));
-}
+json real_or_null(const storage::Statement& q, int column) { return q.is_null(column) ? json() : json(q.real(column)); }
 
 // Builds a JSON object member by member. A page answers thousands of members, and nlohmann's
 // brace lists build a two-element array per member before the object: adding members straight
@@ -49,8 +47,8 @@ std::string letter_of(const std::string& name) {
 constexpr const char* kTaskColumns =
     "SELECT t.id, t.project_id, t.id_code, t.name, t.description, t.yjs_state, t.preview, t.color, t.logo, t.cover, "
     "t.state_id, s.value, s.icon, s.position, t.sprint_id, t.author_id, t.priority, t.deadline, "
-    "t.length_minutes, t.length_hours, t.length_days, t.length_weeks, CASE WHEN t.position_section IS NULL THEN NULL ELSE printf('%!.17g', t.position_section) END, CASE WHEN t.position_duedate IS NULL THEN NULL ELSE printf('%!.17g', t.position_duedate) END, "
-    "CASE WHEN t.position_asignee IS NULL THEN NULL ELSE printf('%!.17g', t.position_asignee) END, CASE WHEN t.user_position IS NULL THEN NULL ELSE printf('%!.17g', t.user_position) END, t.parent_id, pt.name, t.recurrent_frequency, t.recurrent_amount, "
+    "t.length_minutes, t.length_hours, t.length_days, t.length_weeks, t.position_section, t.position_duedate, "
+    "t.position_asignee, t.user_position, t.parent_id, pt.name, t.recurrent_frequency, t.recurrent_amount, "
     "t.completed_at, t.is_template, t.created_at, t.updated_at, t.deleted_at "
     "FROM tasks t LEFT JOIN states s ON s.id = t.state_id LEFT JOIN tasks pt ON pt.id = t.parent_id "
     // One statement for a whole page: the ids travel as one JSON array, so the SQL text (and

@@ -75,6 +75,64 @@ TEST(HttpBodies, ParsedFieldsAreKept) {
     EXPECT_EQ(r->extensions, json({{"e", true}}));
 }
 
+// Same value and the same JSON type throughout: nlohmann's == calls 5 and 5u equal, but
+// coercion tells unsigned, signed and floating numbers apart.
+bool same_json(const json& a, const json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!b.contains(it.key()) || !same_json(*it, b[it.key()])) return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!same_json(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// Bodies are read by a fast parser with nlohmann's as the fallback; whichever reads a body,
+// the request must be the one nlohmann alone would have read.
+TEST(HttpBodies, EveryBodyReadsAsTheStandardParserReadsIt) {
+    const std::vector<std::string> bodies = {
+        R"({"query":"{ a }\n# \u00e9 \"q\" \\ \ud83d\ude00","variables":{"s":"\t\u0000x"}})",
+        R"({"query":"{a}","variables":{"zero":0,"minus_zero":-0,"small":5,"negative":-5,"i64":9223372036854775807,)"
+        R"("past_i64":9223372036854775808,"u64":18446744073709551615,"past_u64":18446744073709551616,)"
+        R"("real":1.5,"big":1e300,"tiny":-1e-300,"exp":2E3}})",
+        R"({"query":"{a}","variables":{"list":[1,[2,[3,{"x":null}]],true,false,"s"],"object":{"a":{"b":{}}}}})",
+        R"({"query":"{first}","query":"{second}","variables":{"k":1,"k":2}})",
+        "  \n\t{\"query\" : \"{a}\" , \"operationName\" : null , \"variables\" : null}  \n",
+        R"({"query":"{a}","extensions":{"persistedQuery":{"version":1,"sha256Hash":"abc"}}})",
+        "{\"query\":\"{a}\",\"variables\":{\"bad\":\"\xff\"}}",
+        R"({"query":"{a}"} trailing)",
+        R"({"query":"{a}",})",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        auto read = parse_request_body(body, Limits{});
+        json expected;
+        try {
+            expected = json::parse(body);
+        } catch (const json::exception&) {
+            ASSERT_FALSE(read);
+            const std::string& message = read.errors().front().message;
+            EXPECT_TRUE(message.rfind("Request body is not valid JSON: ", 0) == 0) << message;
+            continue;
+        }
+        ASSERT_TRUE(read) << read.errors().front().message;
+        EXPECT_EQ(read->query, expected["query"].get<std::string>());
+        const json& variables = expected["variables"];
+        EXPECT_TRUE(same_json(read->variables, variables.is_null() ? json::object() : variables))
+            << read->variables.dump();
+        EXPECT_TRUE(same_json(read->extensions, expected.value("extensions", json())));
+    }
+}
+
 TEST(HttpBodies, DepthScanIgnoresBracketsInStrings) {
     EXPECT_TRUE(json_text_depth_within("{\"q\": \"" + std::string(1000, '[') + "\\\"[\"}", 2));
     EXPECT_FALSE(json_text_depth_within("[[[", 2));
