@@ -32,13 +32,16 @@ const std::string kDoneFrame = R"({"type":"done"})";
 
 }  // namespace
 
-TranscribeSession::TranscribeSession(http::beast::tcp_stream stream, std::shared_ptr<const SpeechRecognizer> recognizer,
-                                     std::unique_ptr<StreamSlots::Slot> slot, http::asio::any_io_executor worker, StreamLimits limits)
+TranscribeSession::TranscribeSession(http::beast::tcp_stream stream,
+                                     std::shared_ptr<const SpeechRecognizer> recognizer,
+                                     std::unique_ptr<StreamSlots::Slot> slot,
+                                     http::asio::any_io_executor worker, StreamLimits limits)
     : ws_(std::move(stream)),
       recognition_(std::make_shared<Recognition>(Recognition{std::move(recognizer), nullptr})),
       slot_(std::move(slot)),
       worker_(std::move(worker)),
-      limits_(limits) {}
+      limits_(limits),
+      queue_(ws_, *this) {}
 
 void TranscribeSession::run(http::Request request, std::string refusal) {
     http::beast::get_lowest_layer(ws_).expires_never();
@@ -65,7 +68,7 @@ void TranscribeSession::read_next() {
         auto data = self->buffer_.data();
         std::string bytes(static_cast<const char*>(data.data()), data.size());
         self->buffer_.consume(self->buffer_.size());
-        if (self->closing_ || self->ending_) return;
+        if (self->queue_.closing() || self->ending_) return;
         if (self->ws_.got_text()) {
             self->on_text(bytes);
         } else {
@@ -138,7 +141,7 @@ void TranscribeSession::finish() {
 }
 
 void TranscribeSession::deliver(std::vector<RecognitionResult> results, std::string error, bool last) {
-    if (closing_) return;
+    if (queue_.closing()) return;
     for (const auto& result : results) {
         if (!result.text.empty()) send(result_frame(result));
     }
@@ -157,49 +160,18 @@ void TranscribeSession::deliver(std::vector<RecognitionResult> results, std::str
 }
 
 void TranscribeSession::send(std::string text) {
-    if (closing_) return;
-    queue_.push_back(std::move(text));
-    if (!writing_) write_next();
-}
-
-void TranscribeSession::write_next() {
-    if (queue_.empty()) {
-        writing_ = false;
-        if (pending_close_) {
-            auto why = *pending_close_;
-            pending_close_.reset();
-            ws_.async_close(why, [self = shared_from_this()](http::beast::error_code) {});
-        }
-        return;
-    }
-    writing_ = true;
-    ws_.text(true);
-    ws_.async_write(http::asio::buffer(queue_.front()), [self = shared_from_this()](http::beast::error_code ec, std::size_t) {
-        self->queue_.pop_front();
-        if (ec) {
-            self->writing_ = false;
-            self->queue_.clear();
-            self->pending_close_.reset();
-            return;
-        }
-        self->write_next();
-    });
+    queue_.push(std::move(text));
 }
 
 void TranscribeSession::close(websocket::close_code code, std::string_view reason) {
-    if (closing_) return;
-    closing_ = true;
-    pending_close_ = websocket::close_reason(code, std::string(reason.substr(0, 120)));
-    if (!writing_) write_next();
+    queue_.close(code, reason);
 }
 
 void TranscribeSession::shutdown() {
     http::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
         // The socket may be mid-read or mid-close; a close frame now could collide with either,
         // so the connection is simply dropped and every pending operation ends with an error.
-        self->closing_ = true;
-        self->queue_.clear();
-        self->pending_close_.reset();
+        self->queue_.abandon();
         http::beast::get_lowest_layer(self->ws_).close();
     });
 }

@@ -11,15 +11,14 @@
 
 #include <boost/beast/websocket.hpp>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "http/http_types.h"
 #include "speech/recognizer.h"
 #include "speech/stream_slots.h"
+#include "ws/write_queue.h"
 
 namespace qv::speech {
 
@@ -48,7 +47,6 @@ private:
     void finish();
     void deliver(std::vector<RecognitionResult> results, std::string error, bool last);
     void send(std::string text);
-    void write_next();
     void close(http::beast::websocket::close_code code, std::string_view reason);
 
     http::beast::websocket::stream<http::beast::tcp_stream> ws_;
@@ -57,12 +55,9 @@ private:
     http::asio::any_io_executor worker_;
     StreamLimits limits_;
     http::beast::flat_buffer buffer_;
-    std::deque<std::string> queue_;
-    std::optional<http::beast::websocket::close_reason> pending_close_;
+    ws::WriteQueue queue_;
     std::uint64_t samples_seen_ = 0;
-    bool writing_ = false;
     bool ending_ = false;
-    bool closing_ = false;
 };
 
 }  // namespace qv::speech

@@ -16,7 +16,7 @@ public:
 
     bool next(std::string payload) override {
         auto session = session_.lock();
-        if (!session || !session->reserve(payload.size())) {
+        if (!session || !session->queue_.reserve(payload.size())) {
             return false;
         }
         post(session->ws_.get_executor(), [session, id = id_, payload = std::move(payload)] {
@@ -24,7 +24,7 @@ public:
                 session->protocol_->deliver_next(id, payload);
             }
             // The frame now waits in the write queue, which counts its own bytes.
-            session->queued_bytes_ -= payload.size();
+            session->queue_.release(payload.size());
         });
         return true;
     }
@@ -52,31 +52,28 @@ private:
     std::string id_;
 };
 
-SocketSession::SocketSession(http::beast::tcp_stream stream, std::shared_ptr<SubscriptionBackend> backend, SocketLimits limits)
-    : ws_(std::move(stream)), backend_(backend), limits_(limits), init_timer_(ws_.get_executor()) {}
+SocketSession::SocketSession(http::beast::tcp_stream stream,
+                             std::shared_ptr<SubscriptionBackend> backend, SocketLimits limits)
+    : ws_(std::move(stream)),
+      backend_(backend),
+      limits_(limits),
+      init_timer_(ws_.get_executor()),
+      queue_(ws_, *this, limits.max_queued_bytes, [this] { on_overflow(); }) {}
 
 SocketSession::~SocketSession() {
     // Subscriptions end before the backend they belong to can go away.
     protocol_.reset();
 }
 
-bool SocketSession::reserve(std::size_t bytes) {
-    if (overflowed_.load()) {
-        return false;
-    }
-    if (queued_bytes_.fetch_add(bytes) + bytes > limits_.max_queued_bytes) {
-        queued_bytes_ -= bytes;
-        overflowed_ = true;
-        post(ws_.get_executor(), [self = shared_from_this()] {
-            log::warn("ws.subscriber_too_slow");
-            if (self->protocol_) {
-                self->protocol_->on_closed();
-            }
-            self->close(CloseCode::try_again_later, "Subscriber too slow; reconnect");
-        });
-        return false;
-    }
-    return true;
+// Called on the producer's thread, which holds the session.
+void SocketSession::on_overflow() {
+    post(ws_.get_executor(), [self = shared_from_this()] {
+        log::warn("ws.subscriber_too_slow");
+        if (self->protocol_) {
+            self->protocol_->on_closed();
+        }
+        self->close(CloseCode::try_again_later, "Subscriber too slow; reconnect");
+    });
 }
 
 void SocketSession::run(http::Request request) {
@@ -139,7 +136,7 @@ void SocketSession::read_next() {
             return;
         }
         // Once closing, keep reading (the peer's close frame ends the handshake) but ignore data.
-        if (!self->closing_) {
+        if (!self->queue_.closing()) {
             if (self->ws_.got_text()) {
                 auto data = self->buffer_.data();
                 std::string_view text(static_cast<const char*>(data.data()), data.size());
@@ -157,60 +154,18 @@ void SocketSession::read_next() {
 }
 
 void SocketSession::send(std::string text) {
-    if (closing_) {
-        return;
-    }
-    queued_bytes_ += text.size();
-    queue_.push_back(std::move(text));
-    if (!writing_) {
-        write_next();
-    }
-}
-
-void SocketSession::write_next() {
-    if (queue_.empty()) {
-        writing_ = false;
-        if (pending_close_) {
-            auto why = *pending_close_;
-            pending_close_.reset();
-            ws_.async_close(why, [self = shared_from_this()](http::beast::error_code) {});
-        }
-        return;
-    }
-    writing_ = true;
-    ws_.text(true);
-    ws_.async_write(http::asio::buffer(queue_.front()), [self = shared_from_this()](http::beast::error_code ec, std::size_t) {
-        self->queued_bytes_ -= self->queue_.front().size();
-        self->queue_.pop_front();
-        if (ec) {
-            self->writing_ = false;
-            for (const auto& frame : self->queue_) {
-                self->queued_bytes_ -= frame.size();
-            }
-            self->queue_.clear();
-            self->pending_close_.reset();
-            return;
-        }
-        self->write_next();
-    });
+    queue_.push(std::move(text));
 }
 
 void SocketSession::close(CloseCode code, std::string_view reason) {
-    if (closing_) {
+    if (queue_.closing()) {
         return;
     }
-    closing_ = true;
     init_timer_.cancel();
     // Frames not yet started are dropped; a frame in flight finishes first, since a close frame
     // must not interleave with it.
-    while (queue_.size() > (writing_ ? 1U : 0U)) {
-        queued_bytes_ -= queue_.back().size();
-        queue_.pop_back();
-    }
-    pending_close_ = websocket::close_reason(static_cast<websocket::close_code>(static_cast<std::uint16_t>(code)), std::string(reason.substr(0, 120)));
-    if (!writing_) {
-        write_next();
-    }
+    queue_.drop_unsent();
+    queue_.close(static_cast<websocket::close_code>(static_cast<std::uint16_t>(code)), reason);
 }
 
 void SocketSession::shutdown() {

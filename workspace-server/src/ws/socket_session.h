@@ -6,16 +6,14 @@
 // called from any thread and hop onto the strand. Outgoing frames wait in a bounded queue: a
 // connection whose queue overflows is closed with 1013 rather than silently losing events.
 
-#include <atomic>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "http/http_types.h"
 #include "ws/protocol.h"
+#include "ws/write_queue.h"
 
 namespace qv::ws {
 
@@ -41,8 +39,7 @@ private:
     void send(std::string text) override;
     void close(CloseCode code, std::string_view reason) override;
     void read_next();
-    void write_next();
-    bool reserve(std::size_t bytes);
+    void on_overflow();
 
     http::beast::websocket::stream<http::beast::tcp_stream> ws_;
     std::shared_ptr<SubscriptionBackend> backend_;
@@ -50,12 +47,7 @@ private:
     std::unique_ptr<Protocol> protocol_;
     http::beast::flat_buffer buffer_;
     http::asio::steady_timer init_timer_;
-    std::deque<std::string> queue_;
-    std::atomic<std::size_t> queued_bytes_{0};
-    std::atomic<bool> overflowed_{false};
-    std::optional<http::beast::websocket::close_reason> pending_close_;
-    bool writing_ = false;
-    bool closing_ = false;
+    WriteQueue queue_;
 };
 
 }  // namespace qv::ws
