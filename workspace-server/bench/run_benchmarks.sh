@@ -45,7 +45,7 @@ if [ "$only" = all ] || [ "$only" = cpu ]; then
     rm -f "$out/round.sqlite3"* && cp "$out/workspace.sqlite3" "$out/round.sqlite3"
     QV_BENCH_DB=$out/round.sqlite3 QV_BENCH_OPS=$out/operations.json \
       "$bin/bench/workspace_bench" --benchmark_min_time=1 --benchmark_format=json >"$out/cpp.$r.json"
-    node "$bench/graphql_js_reference.mjs" "$out/workspace.sqlite3" "$out/operations.json" 1 >"$out/js.$r.jsonl"
+    node "$bench/graphql_js_reference.mjs" "$out/workspace.sqlite3" "$out/operations.json" 2 >"$out/js.$r.jsonl"
     echo "   round $r done: $(load)"
   done
   node -e '
