@@ -147,15 +147,7 @@ void Database::before_first_step(sqlite3_stmt* stmt) {
     }
 }
 
-bool Database::run_kept(sqlite3_stmt*& stmt, const char* sql) {
-    if (stmt == nullptr &&
-        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        return false;
-    }
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE;
-}
+bool Database::run_kept(sqlite3_stmt*& stmt, const char* sql) { return static_cast<bool>(run_kept_status(stmt, sql)); }
 
 Status Database::run_kept_status(sqlite3_stmt*& stmt, const char* sql) {
     if (stmt == nullptr &&
