@@ -7,14 +7,22 @@
 
 namespace qv::chats {
 
+void attach_audience(storage::Database& tx, nlohmann::json& record) {
+    ChatPlace chat{record["_kind"], record["_chat"], record["_team"]};
+    record["_audience"] = chat_audience(tx, chat);
+}
+
+nlohmann::json publish_prepared_message(live::Bus& bus, nlohmann::json record) {
+    bus.publish("subMessage", record);
+    record.erase("_audience");
+    return record;
+}
+
 std::optional<nlohmann::json> publish_message(live::Bus& bus, storage::Database& db, const std::string& message_id) {
     auto record = message_record(db, message_id);
     if (!record) return record;
-    ChatPlace chat{(*record)["_kind"], (*record)["_chat"], (*record)["_team"]};
-    (*record)["_audience"] = chat_audience(db, chat);
-    bus.publish("subMessage", *record);
-    record->erase("_audience");
-    return record;
+    attach_audience(db, *record);
+    return publish_prepared_message(bus, std::move(*record));
 }
 
 void publish_reaction(live::Bus& bus, storage::Database& db, nlohmann::json reaction, const std::string& message_id) {

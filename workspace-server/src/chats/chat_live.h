@@ -19,6 +19,12 @@ namespace qv::chats {
 // so the writer can answer with it without reading the message again; nullopt when no such
 // message.
 std::optional<nlohmann::json> publish_message(live::Bus& bus, storage::Database& db, const std::string& message_id);
+// For a writer that builds the record inside its own transaction: the audience is read there
+// too, so nothing is read again once it has committed.
+void attach_audience(storage::Database& tx, nlohmann::json& record);
+// Publishes a record given its audience by attach_audience, after its transaction committed;
+// returns it as clients receive it.
+nlohmann::json publish_prepared_message(live::Bus& bus, nlohmann::json record);
 // Publishes a reaction to the readers of its message's chat; `removed_at` marks a removal.
 void publish_reaction(live::Bus& bus, storage::Database& db, nlohmann::json reaction, const std::string& message_id);
 // Publishes that the conversation changed; each participant receives it as they see it.

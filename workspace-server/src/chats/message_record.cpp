@@ -1,6 +1,7 @@
 #include "chats/message_record.h"
 
 #include "files/file_record.h"
+#include "util/json_members.h"
 
 namespace qv::chats {
 namespace {
@@ -8,17 +9,27 @@ namespace {
 using nlohmann::json;
 
 json text_or_null(const storage::Statement& q, int column) { return q.is_null(column) ? json() : json(q.text(column)); }
-json ref(const char* type, const std::string& id) { return json{{"__typename", type}, {"id", id}}; }
+json none_if_empty(std::string text) { return text.empty() ? json() : json(std::move(text)); }
+json ref(const char* type, std::string id) { return JsonMembers().add("__typename", type).add("id", std::move(id)).take(); }
+
+json reaction_json(std::string id, std::string emoji, std::string user, const std::string& message_id, std::string created_at) {
+    return JsonMembers()
+        .add("__typename", "Reaction")
+        .add("createdAt", std::move(created_at))
+        .add("deletedAt", nullptr)
+        .add("emoji", std::move(emoji))
+        .add("id", std::move(id))
+        .add("message", ref("Message", message_id))
+        .add("user", ref("User", std::move(user)))
+        .take();
+}
 
 json reactions_of(storage::Database& db, const std::string& message_id) {
     json out = json::array();
     auto q = db.prepare("SELECT id, emoji, user_id, created_at FROM reactions WHERE message_id = ?1 ORDER BY created_at, rowid");
     if (!q) return out;
     q->bind(1, message_id);
-    while (q->step()) {
-        out.push_back({{"__typename", "Reaction"}, {"id", q->text(0)}, {"emoji", q->text(1)}, {"user", ref("User", q->text(2))},
-                       {"message", ref("Message", message_id)}, {"createdAt", q->text(3)}, {"deletedAt", nullptr}});
-    }
+    while (q->step()) out.push_back(reaction_json(q->text(0), q->text(1), q->text(2), message_id, q->text(3)));
     return out;
 }
 
@@ -28,14 +39,21 @@ json replies_of(storage::Database& db, const std::string& message_id) {
         "SELECT id, created_at FROM messages WHERE parent_id = ?1 AND deleted_at IS NULL ORDER BY created_at, rowid");
     if (!q) return out;
     q->bind(1, message_id);
-    while (q->step()) out.push_back({{"__typename", "Message"}, {"id", q->text(0)}, {"createdAt", q->text(1)}});
+    while (q->step()) {
+        out.push_back(JsonMembers().add("__typename", "Message").add("createdAt", q->text(1)).add("id", q->text(0)).take());
+    }
     return out;
 }
 
 json parent_of(storage::Database& db, const std::string& parent_id) {
     auto q = db.prepare("SELECT id, body, author_id FROM messages WHERE id = ?1");
     if (!q || !q->bind(1, parent_id).step()) return ref("Message", parent_id);
-    return {{"__typename", "Message"}, {"id", q->text(0)}, {"body", q->text(1)}, {"author", ref("User", q->text(2))}};
+    return JsonMembers()
+        .add("__typename", "Message")
+        .add("author", ref("User", q->text(2)))
+        .add("body", q->text(1))
+        .add("id", q->text(0))
+        .take();
 }
 
 // The attached file as readers select it; a file since deleted (or, never, of another team)
@@ -49,52 +67,70 @@ json file_of(storage::Database& db, const std::string& file_id, const std::strin
 json task_of(storage::Database& db, const std::string& task_id) {
     auto q = db.prepare("SELECT id, name, logo, color FROM tasks WHERE id = ?1");
     if (!q || !q->bind(1, task_id).step()) return ref("Task", task_id);
-    return {{"__typename", "Task"}, {"id", q->text(0)}, {"name", q->text(1)}, {"logo", text_or_null(*q, 2)},
-            {"color", text_or_null(*q, 3)}};
+    return JsonMembers()
+        .add("__typename", "Task")
+        .add("color", text_or_null(*q, 3))
+        .add("id", q->text(0))
+        .add("logo", text_or_null(*q, 2))
+        .add("name", q->text(1))
+        .take();
+}
+
+// The record of `c`, its members added in key order (see JsonMembers).
+json record_of(storage::Database& db, MessageColumns c, json reactions, json replies) {
+    json entities = std::move(c.entities);
+    if (!entities.is_array()) entities = json::array();
+    for (auto& e : entities) {
+        if (e.is_object()) e["__typename"] = "Entity";
+    }
+    const std::string& kind = c.chat_kind;
+    json file = c.file_id.empty() ? json() : file_of(db, c.file_id, c.team_id);
+    json task = kind == "task" ? task_of(db, c.chat_id) : json();
+    json parent = c.parent_id.empty() ? json() : parent_of(db, c.parent_id);
+    return JsonMembers()
+        .add("__typename", "Message")
+        .add("_chat", c.chat_id)
+        .add("_kind", kind)
+        .add("_team", c.team_id)
+        .add("author", ref("User", std::move(c.author_id)))
+        .add("body", std::move(c.body))
+        .add("createdAt", std::move(c.created_at))
+        .add("deletedAt", none_if_empty(std::move(c.deleted_at)))
+        .add("entities", std::move(entities))
+        .add("file", std::move(file))
+        .add("id", c.id)
+        .add("meetingroom", nullptr)
+        .add("parent", std::move(parent))
+        .add("parentId", none_if_empty(std::move(c.parent_id)))
+        .add("privat", kind == "privat" ? ref("Privat", c.chat_id) : json())
+        .add("project", kind == "project" ? ref("Project", c.chat_id) : json())
+        .add("reactions", std::move(reactions))
+        .add("replies", std::move(replies))
+        .add("task", std::move(task))
+        .add("type", std::move(c.type))
+        .take();
 }
 
 }  // namespace
 
 std::optional<json> message_record(storage::Database& db, const std::string& message_id) {
     auto q = db.prepare(
-        "SELECT id, team_id, chat_kind, chat_id, author_id, type, body, entities, file_id, parent_id, created_at, deleted_at "
-        "FROM messages WHERE id = ?1");
+        "SELECT id, team_id, chat_kind, chat_id, author_id, type, body, entities, COALESCE(file_id, ''), "
+        "COALESCE(parent_id, ''), created_at, COALESCE(deleted_at, '') FROM messages WHERE id = ?1");
     if (!q || !q->bind(1, message_id).step()) return std::nullopt;
-    const std::string kind = q->text(2);
-    const std::string chat = q->text(3);
-    json entities = json::parse(q->text(7), nullptr, false);
-    if (!entities.is_array()) entities = json::array();
-    for (auto& e : entities) e["__typename"] = "Entity";
-    json message{
-        {"__typename", "Message"},
-        {"id", q->text(0)},
-        {"body", q->text(6)},
-        {"type", q->text(5)},
-        {"author", ref("User", q->text(4))},
-        {"file", q->is_null(8) ? json() : file_of(db, q->text(8), q->text(1))},
-        {"privat", kind == "privat" ? ref("Privat", chat) : json()},
-        {"project", kind == "project" ? ref("Project", chat) : json()},
-        {"task", kind == "task" ? task_of(db, chat) : json()},
-        {"meetingroom", nullptr},
-        {"entities", std::move(entities)},
-        {"reactions", reactions_of(db, message_id)},
-        {"parent", q->is_null(9) ? json() : parent_of(db, q->text(9))},
-        {"parentId", text_or_null(*q, 9)},
-        {"replies", replies_of(db, message_id)},
-        {"createdAt", q->text(10)},
-        {"deletedAt", text_or_null(*q, 11)},
-        {"_team", q->text(1)},
-        {"_kind", kind},
-        {"_chat", chat},
-    };
-    return message;
+    MessageColumns c{q->text(0), q->text(1), q->text(2), q->text(3), q->text(4), q->text(5), q->text(6),
+                     json::parse(q->text(7), nullptr, false), q->text(8), q->text(9), q->text(10), q->text(11)};
+    return record_of(db, std::move(c), reactions_of(db, message_id), replies_of(db, message_id));
+}
+
+json new_message_record(storage::Database& tx, MessageColumns columns) {
+    return record_of(tx, std::move(columns), json::array(), json::array());
 }
 
 std::optional<json> reaction_record(storage::Database& db, const std::string& reaction_id) {
     auto q = db.prepare("SELECT id, emoji, user_id, message_id, created_at FROM reactions WHERE id = ?1");
     if (!q || !q->bind(1, reaction_id).step()) return std::nullopt;
-    return json{{"__typename", "Reaction"}, {"id", q->text(0)}, {"emoji", q->text(1)}, {"user", ref("User", q->text(2))},
-                {"message", ref("Message", q->text(3))}, {"createdAt", q->text(4)}, {"deletedAt", nullptr}};
+    return reaction_json(q->text(0), q->text(1), q->text(2), q->text(3), q->text(4));
 }
 
 std::optional<MessageRow> find_message(storage::Database& db, const std::string& message_id) {

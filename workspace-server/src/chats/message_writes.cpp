@@ -58,6 +58,7 @@ FieldValue set_message(const ResolveParams& p) {
 
     std::string digest = accounts::digest(me + "\n" + p.args.dump());
     bool replay = false;
+    json record;
     auto status = store_of(p).transaction([&](storage::Database& tx) -> Status {
         auto chat = chat_for_viewer(tx, *named, me);
         if (!chat) return Error{chat.error()};
@@ -80,17 +81,29 @@ FieldValue set_message(const ResolveParams& p) {
             "INSERT INTO messages (id, team_id, chat_kind, chat_id, author_id, type, body, entities, file_id, parent_id, "
             "create_digest, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULLIF(?9, ''), NULLIF(?10, ''), ?11, ?12)");
         if (!insert) return Error{insert.error()};
+        const std::string sent_at = now_iso();
         auto s = insert->bind(1, id).bind(2, chat->team_id).bind(3, chat->kind).bind(4, chat->id).bind(5, me)
                      .bind(6, *type).bind(7, *body).bind(8, entities->dump()).bind(9, file).bind(10, parent)
-                     .bind(11, digest).bind(12, now_iso()).run();
-        if (!s || chat->kind != "privat") return s;
-        auto touch = tx.prepare("UPDATE privats SET updated_at = ?2 WHERE id = ?1");
-        if (!touch) return Error{touch.error()};
-        return touch->bind(1, chat->id).bind(2, now_iso()).run();
+                     .bind(11, digest).bind(12, sent_at).run();
+        if (!s) return s;
+        if (chat->kind == "privat") {
+            auto touch = tx.prepare("UPDATE privats SET updated_at = ?2 WHERE id = ?1");
+            if (!touch) return Error{touch.error()};
+            if (auto t = touch->bind(1, chat->id).bind(2, sent_at).run(); !t) return t;
+        }
+        // The record and its audience as of this transaction: answering and publishing need
+        // no read after the commit.
+        record = new_message_record(tx, MessageColumns{id, chat->team_id, chat->kind, chat->id, me, *type, *body,
+                                                       std::move(*entities), file, parent, sent_at, {}});
+        attach_audience(tx, record);
+        return ok_status();
     });
     if (!status) return failure_answer(status.error());
-    auto record = replay ? message_record(**db, id) : publish_message(bus_of(p), **db, id);
-    return record ? FieldValue::own(std::move(*record)) : accounts::internal_error();
+    if (replay) {
+        auto stored = message_record(**db, id);
+        return stored ? FieldValue::own(std::move(*stored)) : accounts::internal_error();
+    }
+    return FieldValue::own(publish_prepared_message(bus_of(p), std::move(record)));
 }
 
 // Only written messages can be edited; files and recordings keep their caption.

@@ -11,6 +11,12 @@ const char* seen_sql(const std::string& kind) {
     return "SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = ?2 AND user_id = ?3";
 }
 
+std::string unread_sql(const std::string& kind) {
+    return std::string("SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND author_id <> ?3 "
+                       "AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity') AND created_at > COALESCE((") +
+           seen_sql(kind) + "), '')";
+}
+
 }  // namespace
 
 std::string seen_at(storage::Database& db, const std::string& kind, const std::string& chat_id, const std::string& user_id) {
@@ -19,13 +25,14 @@ std::string seen_at(storage::Database& db, const std::string& kind, const std::s
     return q->text(0);
 }
 
-// One statement per kind, so a long task list costs one indexed count per task.
+// One statement per kind, so a long task list costs one indexed count per task; its text is
+// put together once, as a page asks for it once per task.
 std::int64_t unread_count(storage::Database& db, const std::string& kind, const std::string& chat_id,
                           const std::string& user_id) {
-    std::string sql =
-        std::string("SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND author_id <> ?3 "
-                    "AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity') AND created_at > COALESCE((") +
-        seen_sql(kind) + "), '')";
+    static const std::string project = unread_sql("project");
+    static const std::string privat = unread_sql("privat");
+    static const std::string task = unread_sql("task");
+    const std::string& sql = kind == "project" ? project : kind == "privat" ? privat : task;
     auto q = db.prepare(sql);
     if (!q || !q->bind(1, kind).bind(2, chat_id).bind(3, user_id).step()) return 0;
     return q->integer(0);

@@ -67,6 +67,20 @@ struct RequestContext {
     Services services;
 };
 
+// What the request asks of the object a resolver returns (of each item, for a list). A
+// resolver that builds large records may leave out the members nobody asked for.
+class Selected {
+public:
+    virtual ~Selected() = default;
+    // Whether a selection of the returned object names `field` (under any alias).
+    [[nodiscard]] virtual bool asks_for(std::string_view field) const = 0;
+
+protected:
+    Selected() = default;
+    Selected(const Selected&) = default;
+    Selected& operator=(const Selected&) = default;
+};
+
 // Handed to each resolver call.
 struct ResolveParams {
     const RequestContext& request;
@@ -75,8 +89,14 @@ struct ResolveParams {
     const nlohmann::json& variables;  // the request's coerced variables
     const FieldDef& field;
     std::string_view response_key;    // alias or field name
+    // Set when the field returns objects of one known type with a selection; else null.
+    const Selected* selected = nullptr;
 
     [[nodiscard]] const std::optional<Viewer>& viewer() const { return request.viewer; }
+    // Whether the returned object must hold `field`: true whenever the selection is unknown.
+    [[nodiscard]] bool asks_for(std::string_view name) const {
+        return selected == nullptr || selected->asks_for(name);
+    }
     template <typename T>
     [[nodiscard]] T* service() const {
         return request.services.get<T>();

@@ -1,6 +1,7 @@
 #include "graphql/executor.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <exception>
 #include <unordered_map>
@@ -35,9 +36,33 @@ struct FieldGroup {
     std::string_view key;
     const FieldDef* def = nullptr;  // the definition on the concrete object type
     std::vector<const Selection*> nodes;
+    const FieldResolver* resolver = nullptr;
+    bool reads_member = false;  // answered by the parent's member of the field's name
 };
 
-using Plan = std::vector<FieldGroup>;
+struct Plan {
+    std::vector<FieldGroup> groups;
+    // Positions in `groups` of the fields read from the parent's members, by field name: a
+    // record's members are kept sorted by name, so they are all found in one pass over it.
+    std::vector<std::uint16_t> members_by_name;
+};
+
+// The fields of a planned selection, as resolvers ask for them.
+class PlanSelected final : public Selected {
+public:
+    const Plan* plan = nullptr;
+    [[nodiscard]] bool asks_for(std::string_view field) const override {
+        for (const FieldGroup& g : plan->groups) {
+            if (g.def != nullptr && g.def->name == field) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Above this many fields an object's members are looked up one by one.
+constexpr std::size_t kMaxMergedFields = 64;
 
 struct PathStep {
     std::string_view key;
@@ -116,8 +141,9 @@ private:
         Plan plan;
         std::vector<const FragmentDefinition*> visited;
         for (const auto* s : sets) {
-            collect(*s, type, plan, visited);
+            collect(*s, type, plan.groups, visited);
         }
+        finish(plan);
         if (identity == nullptr) {
             scratch_plans_.push_back(std::move(plan));
             return scratch_plans_.back();
@@ -133,8 +159,9 @@ private:
         Plan plan;
         std::vector<const FragmentDefinition*> visited;
         for (const Selection* n : group.nodes) {
-            collect(n->selections, type, plan, visited);
+            collect(n->selections, type, plan.groups, visited);
         }
+        finish(plan);
         scratch_plans_.push_back(std::move(plan));
         return scratch_plans_.back();
     }
@@ -168,7 +195,27 @@ private:
         return condition == nullptr || condition == type || condition->is_possible_type(type);
     }
 
-    void collect(const std::vector<Selection>& sels, const TypeDef* type, Plan& plan,
+    void finish(Plan& plan) const {
+        for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+            FieldGroup& g = plan.groups[i];
+            if (g.def == nullptr || g.nodes.front()->meta == MetaField::Typename) {
+                continue;
+            }
+            g.resolver = resolvers_.find(*g.def);
+            g.reads_member = g.resolver == nullptr;
+            if (g.reads_member) {
+                plan.members_by_name.push_back(static_cast<std::uint16_t>(i));
+            }
+        }
+        if (plan.groups.size() > kMaxMergedFields) {
+            plan.members_by_name.clear();
+            return;
+        }
+        std::sort(plan.members_by_name.begin(), plan.members_by_name.end(),
+                  [&](std::uint16_t a, std::uint16_t b) { return plan.groups[a].def->name < plan.groups[b].def->name; });
+    }
+
+    void collect(const std::vector<Selection>& sels, const TypeDef* type, std::vector<FieldGroup>& plan,
                  std::vector<const FragmentDefinition*>& visited) {
         for (const Selection& s : sels) {
             if (!s.directives.empty() && !included(s.directives)) {
@@ -214,10 +261,33 @@ private:
         }
     }
 
+    // Walks the sorted members and the plan's member fields in name order together, filling
+    // `found` (one slot per group; null_json() for a missing member).
+    static void find_members(const json& value, const Plan& plan, const json** found) {
+        const auto& members = value.get_ref<const json::object_t&>();
+        auto it = members.begin();
+        for (std::uint16_t i : plan.members_by_name) {
+            const std::string_view name = plan.groups[i].def->name;
+            while (it != members.end() && std::string_view(it->first) < name) {
+                ++it;
+            }
+            found[i] = it != members.end() && it->first == name ? &it->second : &null_json();
+        }
+    }
+
     Done object(const TypeDef* type, const json& value, const Plan& plan) {
+        std::array<const json*, kMaxMergedFields> found{};
+        // Each lookup of a map searches from its root; one pass is cheaper once a good share
+        // of the members is asked for, as in a page of records.
+        const bool merged = value.is_object() && !plan.members_by_name.empty() &&
+                            plan.members_by_name.size() * 4 >= value.size();
+        if (merged) {
+            find_members(value, plan, found.data());
+        }
         out_.raw('{');
         bool first = true;
-        for (const FieldGroup& g : plan) {
+        for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+            const FieldGroup& g = plan.groups[i];
             if (g.def == nullptr) {
                 continue;
             }
@@ -230,7 +300,7 @@ private:
             out_.raw(g.key);
             out_.raw("\":");
             path_.push_back({g.key});
-            Done d = field(type, value, g);
+            Done d = field(type, value, g, merged && g.reads_member ? found[i] : nullptr);
             path_.pop_back();
             if (skipped_ || d == Done::Failed) {
                 return Done::Failed;
@@ -261,7 +331,8 @@ private:
         return &args_.emplace(node, std::move(out)).first->second;
     }
 
-    Done field(const TypeDef* parent, const json& value, const FieldGroup& g) {
+    // `member` is the parent's member for the field when already found, else nullptr.
+    Done field(const TypeDef* parent, const json& value, const FieldGroup& g, const json* member) {
         const Selection& node = *g.nodes.front();
         if (node.meta == MetaField::Typename) {
             out_.raw('"');
@@ -270,13 +341,15 @@ private:
             return Done::Value;
         }
         const FieldDef& def = *g.def;
-        const FieldResolver* resolver = resolvers_.find(def);
+        const FieldResolver* resolver = g.resolver;
         const bool event_root = mode_ == ExecutionMode::Event && path_.size() == 1;
         if (resolver == nullptr && !event_root) {
-            const json* member = &null_json();
-            if (value.is_object()) {
-                if (auto it = value.find(def.name); it != value.end()) {
-                    member = &*it;
+            if (member == nullptr) {
+                member = &null_json();
+                if (value.is_object()) {
+                    if (auto it = value.find(def.name); it != value.end()) {
+                        member = &*it;
+                    }
                 }
             }
             return complete(*def.type, *member, Field{parent, g});
@@ -289,9 +362,16 @@ private:
         if (resolver == nullptr) {
             return complete(*def.type, value, Field{parent, g});  // the event itself
         }
+        // The returned object's fields, known before it is built when its type is.
+        PlanSelected selected;
+        const TypeDef* returned = def.type->named().def;
+        if (returned != nullptr && returned->kind == TypeKind::Object && !node.selections.empty()) {
+            selected.plan = &plan_for_group(returned, g);
+        }
         FieldValue result;
         try {
-            result = (*resolver)(ResolveParams{request_, value, *args, op_.variables(), def, g.key});
+            result = (*resolver)(ResolveParams{request_, value, *args, op_.variables(), def, g.key,
+                                               selected.plan != nullptr ? &selected : nullptr});
         } catch (const std::exception&) {
             // A resolver's internals are not the client's business.
             result = FieldValue::error("Internal server error",

@@ -13,57 +13,78 @@ using json = nlohmann::json;
 namespace {
 
 // The value as nlohmann's own parser builds it from the same text: non-negative integers
-// unsigned, and of repeated keys the last.
-json to_json(simdjson::dom::element e) {
+// unsigned, and of repeated keys the last. False when arrays and objects nest deeper than
+// `depth_left`, the limit the text scan applies to bodies the fallback reads.
+bool to_json(simdjson::dom::element e, std::uint32_t depth_left, json& out) {
     using Type = simdjson::dom::element_type;
     switch (e.type()) {
         case Type::ARRAY: {
-            json out = json::array();
+            if (depth_left == 0) {
+                return false;
+            }
+            out = json::array();
             // Held by value: a range-for over the result's temporary would dangle.
             const simdjson::dom::array items = e.get_array().value_unsafe();
             for (simdjson::dom::element item : items) {
-                out.push_back(to_json(item));
+                if (!to_json(item, depth_left - 1, out.emplace_back())) {
+                    return false;
+                }
             }
-            return out;
+            return true;
         }
         case Type::OBJECT: {
-            json out = json::object();
+            if (depth_left == 0) {
+                return false;
+            }
+            out = json::object();
             const simdjson::dom::object members = e.get_object().value_unsafe();
             for (simdjson::dom::key_value_pair member : members) {
-                out[std::string(member.key)] = to_json(member.value);
+                // A repeated key's value replaces the earlier one whole.
+                if (!to_json(member.value, depth_left - 1, out[std::string(member.key)])) {
+                    return false;
+                }
             }
-            return out;
+            return true;
         }
         case Type::INT64: {
             std::int64_t v = e.get_int64().value_unsafe();
-            return v >= 0 ? json(static_cast<std::uint64_t>(v)) : json(v);
+            out = v >= 0 ? json(static_cast<std::uint64_t>(v)) : json(v);
+            return true;
         }
         case Type::UINT64:
-            return e.get_uint64().value_unsafe();
+            out = e.get_uint64().value_unsafe();
+            return true;
         case Type::DOUBLE:
-            return e.get_double().value_unsafe();
+            out = e.get_double().value_unsafe();
+            return true;
         case Type::STRING:
-            return std::string(e.get_string().value_unsafe());
+            out = std::string(e.get_string().value_unsafe());
+            return true;
         case Type::BOOL:
-            return e.get_bool().value_unsafe();
+            out = e.get_bool().value_unsafe();
+            return true;
         case Type::NULL_VALUE:
             break;
     }
-    return nullptr;
+    out = nullptr;
+    return true;
 }
+
+enum class FastRead : std::uint8_t { Read, TooDeep, Refused };
 
 // Most of a request body is its document, and nlohmann's parser reads a string a character at
 // a time, which made reading the body a quarter of a small mutation's cost. simdjson reads it
 // at memory speed; whatever it refuses (malformed text, numbers beyond 64 bits) is parsed again
-// by nlohmann, whose answer and error texts stay the ones clients see.
-std::optional<json> fast_parse(std::string_view body) {
+// by nlohmann, whose answer and error texts stay the ones clients see. The depth limit is
+// checked while converting, so a body simdjson reads is never scanned a second time.
+FastRead fast_parse(std::string_view body, std::uint32_t max_depth, json& out) {
     // A parser keeps its buffers between documents; one per thread, as it is not thread-safe.
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(body.data(), body.size(), true).get(root) != simdjson::SUCCESS) {
-        return std::nullopt;
+        return FastRead::Refused;
     }
-    return to_json(root);
+    return to_json(root, max_depth, out) ? FastRead::Read : FastRead::TooDeep;
 }
 
 }  // namespace
@@ -136,13 +157,20 @@ Outcome<GraphQLRequest> request_from_json(json payload, const Limits& limits) {
 
 Outcome<GraphQLRequest> parse_request_body(std::string_view body, const Limits& limits) {
     // The body itself is one level; variables may nest max_json_depth below it.
-    if (!json_text_depth_within(body, limits.max_json_depth + 2)) {
+    const std::uint32_t max_depth = limits.max_json_depth + 2;
+    json payload;
+    switch (fast_parse(body, max_depth, payload)) {
+        case FastRead::Read:
+            return request_from_json(std::move(payload), limits);
+        case FastRead::TooDeep:
+            return GraphQLError("Request body is nested too deeply.");
+        case FastRead::Refused:
+            break;
+    }
+    // Checked on the text before nlohmann's recursive parser sees it.
+    if (!json_text_depth_within(body, max_depth)) {
         return GraphQLError("Request body is nested too deeply.");
     }
-    if (auto payload = fast_parse(body)) {
-        return request_from_json(std::move(*payload), limits);
-    }
-    json payload;
     try {
         payload = json::parse(body);
     } catch (const json::exception& e) {

@@ -19,8 +19,8 @@ struct GraphQLRequest {
     nlohmann::json extensions;   // null when not given
 };
 
-// Refuses malformed JSON, JSON nested deeper than Limits::max_json_depth (checked on the text
-// before parsing), a missing or empty query, and fields of the wrong type.
+// Refuses malformed JSON, JSON nested deeper than Limits::max_json_depth (never handed to a
+// recursive parser), a missing or empty query, and fields of the wrong type.
 Outcome<GraphQLRequest> parse_request_body(std::string_view body, const Limits& limits);
 Outcome<GraphQLRequest> request_from_json(nlohmann::json payload, const Limits& limits);
 

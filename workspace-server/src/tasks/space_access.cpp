@@ -49,12 +49,18 @@ std::string personal_space(storage::Database& db, const std::string& user_id, co
     return q && q->bind(1, user_id).bind(2, team_id).step() ? q->text(0) : std::string();
 }
 
+// One statement for what find_space, current_team and is_space_member decide together: it
+// runs ahead of nearly every read and write of a space.
 std::optional<SpaceRow> space_for_viewer(storage::Database& db, const std::string& project_id, const std::string& user_id) {
-    auto space = find_space(db, project_id);
-    if (!space || space->team_id != current_team(db, user_id) || !is_space_member(db, project_id, user_id)) {
-        return std::nullopt;
-    }
-    return space;
+    auto q = db.prepare(
+        "SELECT p.id, p.team_id, p.name FROM projects p "
+        "JOIN users u ON u.id = ?2 AND u.team_id = p.team_id AND u.deleted_at IS NULL "
+        "JOIN team_members m ON m.team_id = p.team_id AND m.user_id = ?2 AND m.active = 1 "
+        "JOIN teams t ON t.id = p.team_id AND t.deleted_at IS NULL "
+        "JOIN project_members pm ON pm.project_id = p.id AND pm.user_id = ?2 "
+        "WHERE p.id = ?1 AND p.deleted_at IS NULL");
+    if (!q || !q->bind(1, project_id).bind(2, user_id).step()) return std::nullopt;
+    return SpaceRow{q->text(0), q->text(1), q->text(2)};
 }
 
 }  // namespace qv::tasks

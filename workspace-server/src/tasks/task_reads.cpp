@@ -15,9 +15,12 @@ namespace {
 
 constexpr std::int64_t kMaxPage = 1000;
 
-FieldValue records_answer(storage::Database& db, const std::vector<std::string>& ids) {
+// The records as the selection asks for them: nobody else sees these copies.
+FieldValue records_answer(storage::Database& db, const std::vector<std::string>& ids, const ResolveParams& p) {
     std::vector<FieldValue> items;
-    for (auto& record : task_records(db, ids)) items.push_back(FieldValue::own(std::move(record)));
+    for (auto& record : task_records(db, ids, [&p](std::string_view member) { return p.asks_for(member); })) {
+        items.push_back(FieldValue::own(std::move(record)));
+    }
     return FieldValue::list(std::move(items));
 }
 
@@ -39,7 +42,7 @@ FieldValue get_tasks_new(const ResolveParams& p) {
     }
     if (p.args.value("onlyChat", false)) {
         auto ids = chat_tasks(**db, f.projects, me);
-        return ids ? records_answer(**db, *ids) : failure_answer(ids.error());
+        return ids ? records_answer(**db, *ids, p) : failure_answer(ids.error());
     }
     if (sent_value(p, "stateProject")) f.state = text_arg(p, "stateProject");
     f.assignees = id_list(p, "assignees");
@@ -52,7 +55,7 @@ FieldValue get_tasks_new(const ResolveParams& p) {
     if (sent_value(p, "skip")) f.skip = p.args["skip"].get<std::int64_t>();
     f.now_ms = now_ms();
     auto ids = find_tasks(**db, f);
-    return ids ? records_answer(**db, *ids) : failure_answer(ids.error());
+    return ids ? records_answer(**db, *ids, p) : failure_answer(ids.error());
 }
 
 FieldValue get_task(const ResolveParams& p) {
@@ -151,7 +154,7 @@ FieldValue subtasks(const ResolveParams& p) {
     q->bind(1, p.parent.value("id", std::string()));
     std::vector<std::string> ids;
     while (q->step()) ids.push_back(q->text(0));
-    return records_answer(**db, ids);
+    return records_answer(**db, ids, p);
 }
 
 }  // namespace

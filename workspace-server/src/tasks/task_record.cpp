@@ -1,7 +1,11 @@
 #include "tasks/task_record.h"
 
+#include <array>
+#include <bitset>
 #include <string_view>
 #include <unordered_map>
+
+#include "util/json_members.h"
 
 namespace qv::tasks {
 namespace {
@@ -11,28 +15,7 @@ json text_or_null(const storage::Statement& q, int column) { return q.is_null(co
 json int_or_null(const storage::Statement& q, int column) { return q.is_null(column) ? json() : json(q.integer(column)); }
 json real_or_null(const storage::Statement& q, int column) { return q.is_null(column) ? json() : json(q.real(column)); }
 
-// Builds a JSON object member by member. A page answers thousands of members, and nlohmann's
-// brace lists build a two-element array per member before the object: adding members straight
-// into the map, in key order with its end as the hint, costs one node and one comparison each.
-// Out of order they still land right, only through a search.
-class Members {
-public:
-    Members() : value_(json::value_t::object), map_(value_.get_ref<json::object_t&>()) {}
-    Members(const Members&) = delete;
-    Members& operator=(const Members&) = delete;
-
-    Members& add(std::string_view key, json value) {
-        map_.emplace_hint(map_.end(), key, std::move(value));
-        return *this;
-    }
-    json take() { return std::move(value_); }
-
-private:
-    json value_;
-    json::object_t& map_;
-};
-
-json ref(std::string id) { return Members().add("id", std::move(id)).take(); }
+json ref(std::string id) { return JsonMembers().add("id", std::move(id)).take(); }
 
 // The first two characters of the name, counted as UTF-8 characters.
 std::string letter_of(const std::string& name) {
@@ -75,7 +58,7 @@ json refs_of(Refs& refs, const std::string& task_id) {
 }
 
 json time_entry(const storage::Statement& q, int first) {
-    return Members()
+    return JsonMembers()
         .add("createdAt", q.text(first + 5))
         .add("description", text_or_null(q, first + 3))
         .add("duration", q.integer(first + 1))
@@ -83,6 +66,29 @@ json time_entry(const storage::Statement& q, int first) {
         .add("startTime", q.text(first + 2))
         .add("user", ref(q.text(first + 4)))
         .take();
+}
+
+// The members a task record can hold besides its id and type name, in key order.
+enum Member : std::uint8_t {
+    kAuthor, kColor, kCompletedAt, kCover, kCreatedAt, kDeadline, kDeletedAt, kDescription, kFiles, kFollowers,
+    kIdCode, kIsTemplate, kLastMessage, kLength, kLetter, kLogo, kName, kParentTask, kPositionAsignee,
+    kPositionDuedate, kPositionSection, kPreview, kPriority, kProject, kRecurrentAmount, kRecurrentFrequency,
+    kSprint, kStateProject, kTags, kTimeEntries, kTotalTrackedTime, kTrackingTimes, kUnread, kUpdated, kUpdatedAt,
+    kUserPosition, kUsers, kYjsState, kMemberCount
+};
+constexpr std::array<std::string_view, kMemberCount> kMemberNames = {
+    "author", "color", "completedAt", "cover", "createdAt", "deadline", "deletedAt", "description", "files", "followers",
+    "idCode", "isTemplate", "lastMessage", "length", "letter", "logo", "name", "parentTask", "positionAsignee",
+    "positionDuedate", "positionSection", "preview", "priority", "project", "recurrentAmount", "recurrentFrequency",
+    "sprint", "stateProject", "tags", "timeEntries", "totalTrackedTime", "trackingTimes", "unread", "updated", "updatedAt",
+    "userPosition", "users", "yjsState"};
+
+using Wanted = std::bitset<kMemberCount>;
+
+Wanted wanted_by(const TaskAsks& asks) {
+    Wanted w;
+    for (std::size_t m = 0; m < kMemberCount; ++m) w[m] = !asks || asks(kMemberNames[m]);
+    return w;
 }
 
 struct Relations {
@@ -93,16 +99,26 @@ struct Relations {
     Refs entries;
 };
 
-Relations relations_of(storage::Database& db, const std::string& id_list) {
+// Only the tables some wanted member is read from.
+Relations relations_of(storage::Database& db, const std::string& id_list, const Wanted& w) {
     Relations r;
-    r.users = id_refs(db, "SELECT task_id, user_id FROM task_assignees WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                          "ORDER BY task_id, user_id", id_list);
-    r.followers = id_refs(db, "SELECT task_id, user_id FROM task_followers WHERE task_id IN (SELECT value FROM json_each(?1)) "
+    if (w[kUsers]) {
+        r.users = id_refs(db, "SELECT task_id, user_id FROM task_assignees WHERE task_id IN (SELECT value FROM json_each(?1)) "
                               "ORDER BY task_id, user_id", id_list);
-    r.tags = id_refs(db, "SELECT task_id, tag_id FROM task_tags WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                         "ORDER BY task_id, tag_id", id_list);
-    r.files = id_refs(db, "SELECT task_id, file_id FROM task_files WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                          "ORDER BY task_id, position", id_list);
+    }
+    if (w[kFollowers]) {
+        r.followers = id_refs(db, "SELECT task_id, user_id FROM task_followers WHERE task_id IN (SELECT value FROM json_each(?1)) "
+                                  "ORDER BY task_id, user_id", id_list);
+    }
+    if (w[kTags]) {
+        r.tags = id_refs(db, "SELECT task_id, tag_id FROM task_tags WHERE task_id IN (SELECT value FROM json_each(?1)) "
+                             "ORDER BY task_id, tag_id", id_list);
+    }
+    if (w[kFiles]) {
+        r.files = id_refs(db, "SELECT task_id, file_id FROM task_files WHERE task_id IN (SELECT value FROM json_each(?1)) "
+                              "ORDER BY task_id, position", id_list);
+    }
+    if (!w[kTimeEntries] && !w[kTrackingTimes] && !w[kTotalTrackedTime]) return r;
     if (auto e = db.prepare("SELECT task_id, id, duration, start_time, description, user_id, created_at FROM time_entries "
                             "WHERE task_id IN (SELECT value FROM json_each(?1)) ORDER BY task_id, start_time, id")) {
         e->bind(1, id_list);
@@ -113,71 +129,78 @@ Relations relations_of(storage::Database& db, const std::string& id_list) {
     return r;
 }
 
-// One task of the page, its members added in key order (see Members).
-json task_from_row(const storage::Statement& q, Relations& rel) {
+// One task of the page with the wanted members, added in key order (see JsonMembers).
+json task_from_row(const storage::Statement& q, Relations& rel, const Wanted& w) {
     const std::string id = q.text(0);
-    std::string name = q.text(3);
-    std::string letter = letter_of(name);
-    json state = q.is_null(10) ? json()
-                               : Members()
-                                     .add("icon", int_or_null(q, 12))
-                                     .add("id", q.text(10))
-                                     .add("position", int_or_null(q, 13))
-                                     .add("value", q.text(11))
-                                     .take();
-    bool has_length = !(q.is_null(18) && q.is_null(19) && q.is_null(20) && q.is_null(21));
-    json length = has_length ? Members()
-                                   .add("days", q.integer(20))
-                                   .add("hours", q.integer(19))
-                                   .add("minutes", q.integer(18))
-                                   .add("weeks", q.integer(21))
-                                   .take()
-                             : json();
-    json times = refs_of(rel.entries, id);
-    std::int64_t total = 0;
-    for (const auto& entry : times) total += entry.value("duration", std::int64_t{0});
-
-    Members task;
-    task.add("__typename", "Task")
-        .add("author", q.is_null(15) ? json() : ref(q.text(15)))
-        .add("color", text_or_null(q, 7))
-        .add("completedAt", text_or_null(q, 30))
-        .add("cover", text_or_null(q, 9))
-        .add("createdAt", q.text(32))
-        .add("deadline", text_or_null(q, 17))
-        .add("deletedAt", text_or_null(q, 34))
-        .add("description", text_or_null(q, 4))
-        .add("files", refs_of(rel.files, id))
-        .add("followers", refs_of(rel.followers, id))
-        .add("id", id)
-        .add("idCode", text_or_null(q, 2))
-        .add("isTemplate", q.integer(31) != 0)
-        .add("lastMessage", nullptr)
-        .add("length", std::move(length))
-        .add("letter", std::move(letter))
-        .add("logo", text_or_null(q, 8))
-        .add("name", std::move(name))
-        .add("parentTask", q.is_null(26) ? json() : Members().add("id", q.text(26)).add("name", q.text(27)).take())
-        .add("positionAsignee", real_or_null(q, 24))
-        .add("positionDuedate", real_or_null(q, 23))
-        .add("positionSection", real_or_null(q, 22))
-        .add("preview", text_or_null(q, 6))
-        .add("priority", int_or_null(q, 16))
-        .add("project", ref(q.text(1)))
-        .add("recurrentAmount", int_or_null(q, 29))
-        .add("recurrentFrequency", text_or_null(q, 28))
-        .add("sprint", q.is_null(14) ? json() : ref(q.text(14)))
-        .add("stateProject", std::move(state))
-        .add("tags", refs_of(rel.tags, id))
-        .add("timeEntries", times)
-        .add("totalTrackedTime", total)
-        .add("trackingTimes", std::move(times))
-        .add("unread", 0)
-        .add("updated", nullptr)
-        .add("updatedAt", q.text(33))
-        .add("userPosition", real_or_null(q, 25))
-        .add("users", refs_of(rel.users, id))
-        .add("yjsState", text_or_null(q, 5));
+    JsonMembers task;
+    task.add("__typename", "Task");
+    // Each member is read only when wanted: reading is most of its cost.
+    auto add = [&](Member m, auto&& value) {
+        if (w[m]) task.add(kMemberNames[m], value());
+    };
+    add(kAuthor, [&] { return q.is_null(15) ? json() : ref(q.text(15)); });
+    add(kColor, [&] { return text_or_null(q, 7); });
+    add(kCompletedAt, [&] { return text_or_null(q, 30); });
+    add(kCover, [&] { return text_or_null(q, 9); });
+    add(kCreatedAt, [&] { return json(q.text(32)); });
+    add(kDeadline, [&] { return text_or_null(q, 17); });
+    add(kDeletedAt, [&] { return text_or_null(q, 34); });
+    add(kDescription, [&] { return text_or_null(q, 4); });
+    add(kFiles, [&] { return refs_of(rel.files, id); });
+    add(kFollowers, [&] { return refs_of(rel.followers, id); });
+    task.add("id", id);
+    add(kIdCode, [&] { return text_or_null(q, 2); });
+    add(kIsTemplate, [&] { return json(q.integer(31) != 0); });
+    add(kLastMessage, [&] { return json(); });
+    add(kLength, [&] {
+        bool has_length = !(q.is_null(18) && q.is_null(19) && q.is_null(20) && q.is_null(21));
+        return has_length ? JsonMembers()
+                                .add("days", q.integer(20))
+                                .add("hours", q.integer(19))
+                                .add("minutes", q.integer(18))
+                                .add("weeks", q.integer(21))
+                                .take()
+                          : json();
+    });
+    add(kLetter, [&] { return json(letter_of(q.text(3))); });
+    add(kLogo, [&] { return text_or_null(q, 8); });
+    add(kName, [&] { return json(q.text(3)); });
+    add(kParentTask, [&] {
+        return q.is_null(26) ? json() : JsonMembers().add("id", q.text(26)).add("name", q.text(27)).take();
+    });
+    add(kPositionAsignee, [&] { return real_or_null(q, 24); });
+    add(kPositionDuedate, [&] { return real_or_null(q, 23); });
+    add(kPositionSection, [&] { return real_or_null(q, 22); });
+    add(kPreview, [&] { return text_or_null(q, 6); });
+    add(kPriority, [&] { return int_or_null(q, 16); });
+    add(kProject, [&] { return ref(q.text(1)); });
+    add(kRecurrentAmount, [&] { return int_or_null(q, 29); });
+    add(kRecurrentFrequency, [&] { return text_or_null(q, 28); });
+    add(kSprint, [&] { return q.is_null(14) ? json() : ref(q.text(14)); });
+    add(kStateProject, [&] {
+        return q.is_null(10) ? json()
+                             : JsonMembers()
+                                   .add("icon", int_or_null(q, 12))
+                                   .add("id", q.text(10))
+                                   .add("position", int_or_null(q, 13))
+                                   .add("value", q.text(11))
+                                   .take();
+    });
+    add(kTags, [&] { return refs_of(rel.tags, id); });
+    json times = w[kTimeEntries] || w[kTrackingTimes] || w[kTotalTrackedTime] ? refs_of(rel.entries, id) : json();
+    add(kTimeEntries, [&] { return times; });
+    add(kTotalTrackedTime, [&] {
+        std::int64_t total = 0;
+        for (const auto& entry : times) total += entry.value("duration", std::int64_t{0});
+        return json(total);
+    });
+    add(kTrackingTimes, [&] { return std::move(times); });
+    add(kUnread, [&] { return json(0); });
+    add(kUpdated, [&] { return json(); });
+    add(kUpdatedAt, [&] { return json(q.text(33)); });
+    add(kUserPosition, [&] { return real_or_null(q, 25); });
+    add(kUsers, [&] { return refs_of(rel.users, id); });
+    add(kYjsState, [&] { return text_or_null(q, 5); });
     return task.take();
 }
 
@@ -195,19 +218,20 @@ std::optional<json> task_record(storage::Database& db, const std::string& task_i
     return std::move(records.front());
 }
 
-std::vector<json> task_records(storage::Database& db, const std::vector<std::string>& ids) {
+std::vector<json> task_records(storage::Database& db, const std::vector<std::string>& ids, const TaskAsks& asks) {
     std::vector<json> out;
     if (ids.empty()) return out;
     const std::string id_list = json(ids).dump();
+    const Wanted wanted = wanted_by(asks);
 
     // The relations first, so each record is built whole, in key order, as its row is read.
-    Relations rel = relations_of(db, id_list);
+    Relations rel = relations_of(db, id_list, wanted);
     std::unordered_map<std::string, json> found;
     if (auto q = db.prepare(kTaskColumns)) {
         q->bind(1, id_list);
         while (q->step()) {
             std::string id = q->text(0);
-            found.emplace(std::move(id), task_from_row(*q, rel));
+            found.emplace(std::move(id), task_from_row(*q, rel, wanted));
         }
     }
     if (found.empty()) return out;

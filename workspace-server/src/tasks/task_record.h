@@ -5,7 +5,9 @@
 // resolvers, see task_fields.cpp.
 // Threading: each call uses the Database it is given.
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,13 @@ namespace qv::tasks {
 
 // The task whatever its deletion state; nullopt when no such row.
 std::optional<nlohmann::json> task_record(storage::Database& db, const std::string& task_id);
-// Records of `ids` in the given order; missing ones are left out.
-std::vector<nlohmann::json> task_records(storage::Database& db, const std::vector<std::string>& ids);
+// Which members a caller needs, by name; empty for all. The id is always there: field
+// resolvers find the task by it.
+using TaskAsks = std::function<bool(std::string_view member)>;
+// Records of `ids` in the given order; missing ones are left out. A page answered to one
+// selection can leave out what it does not ask for; records published or kept must be whole.
+std::vector<nlohmann::json> task_records(storage::Database& db, const std::vector<std::string>& ids,
+                                         const TaskAsks& asks = {});
 nlohmann::json time_entry_record(storage::Database& db, const std::string& entry_id);
 
 // The few columns the write paths check.

@@ -199,5 +199,35 @@ TEST_F(MessagesTest, TaskChatsBelongToTheTasksSpace) {
     EXPECT_TRUE(bodies(b, chat()).empty());
 }
 
+// The answer to a send is built from what was written, not read back: it must be the message
+// exactly as its readers read it, whatever the message holds.
+TEST_F(MessagesTest, TheAnswerToASendIsTheMessageAsItsReadersReadIt) {
+    auto parent = sent(a, chat(), "question");
+    const std::string t = task(room, "Fix the login");
+    auto opened = set_privat(a, {{"id", id_of(b)}});
+    ASSERT_EQ(opened.error(), "");
+    const std::string privat = opened.body["data"]["setPrivat"]["id"];
+    json mention = json::array({{{"type", "user"}, {"idMention", id_of(b)}, {"label", "B"}, {"start", 0}, {"end", 2}}});
+    struct Case {
+        const char* what;
+        json chat;
+        json extra;
+    };
+    const Case cases[] = {
+        {"a reply with a mention", chat(), {{"parentId", parent["id"]}, {"entities", mention}}},
+        {"an attachment", chat(), {{"type", "file"}, {"file", file_in(room, id_of(a), "photo.png")}}},
+        {"in a task's chat", {{"task", t}}, json::object()},
+        {"in a conversation", {{"privat", privat}}, json::object()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json answer = sent(a, c.chat, "hello", c.extra);
+        auto read = messages(a, c.chat);
+        ASSERT_EQ(read.error(), "");
+        ASSERT_FALSE(read.body["data"]["getMessages"].empty());
+        EXPECT_EQ(answer, read.body["data"]["getMessages"][0]);
+    }
+}
+
 }  // namespace
 }  // namespace qv::testing

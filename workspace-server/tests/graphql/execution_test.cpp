@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "test_schema.h"
 
 namespace qv::graphql {
@@ -216,6 +218,53 @@ TEST_F(Execution, ResolverValuesOfTheWrongShapeAreFieldErrors) {
                             "Enum \"Priority\" cannot represent value: \"NOPE\"",
                             "Expected value of type \"User\" to be an object for field \"Task.owner\".",
                         }));
+}
+
+// A resolver may build only what the selection asks of the object it returns: it is told the
+// asked fields of the returned type, through aliases, fragments and directives, and nothing
+// where the type is not one known object type.
+TEST(ExecutionSelection, ResolversAreToldWhatTheSelectionAsksOfTheirObjects) {
+    const std::vector<std::string> names = {"id", "name", "done", "priority", "tags", "owner", "unread"};
+    std::map<std::string, std::string> told;  // field -> the names it was asked for, or "all"
+    auto tell = [&](const ResolveParams& p) {
+        std::string asked;
+        for (const auto& n : names) {
+            if (p.asks_for(n)) asked += (asked.empty() ? "" : " ") + n;
+        }
+        told[std::string(p.response_key)] = p.selected == nullptr ? "all" : asked;
+    };
+    Resolvers r(testing::test_schema());
+    ASSERT_TRUE(r.query("getTasks", [&](const ResolveParams& p) {
+        tell(p);
+        return FieldValue::own(json::array({{{"id", "t1"}, {"name", "Write"}}}));
+    }));
+    ASSERT_TRUE(r.query("getTask", [&](const ResolveParams& p) {
+        tell(p);
+        return FieldValue::own(json{{"id", "t1"}, {"name", "Write"}});
+    }));
+    ASSERT_TRUE(r.query("node", [&](const ResolveParams& p) {
+        tell(p);
+        return FieldValue::own(json{{"__typename", "Task"}, {"id", "t1"}});
+    }));
+    ASSERT_TRUE(r.query("list", [&](const ResolveParams& p) {
+        tell(p);
+        return FieldValue::own(json::array());
+    }));
+    Engine engine(std::move(r));
+    ojson answer = run(engine,
+                       "query Q($on: Boolean!) {"
+                       "  page: getTasks { label: name ...Flags ... on Task { owner { id } } priority @skip(if: $on) }"
+                       "  one: getTask(id: \"t1\") { __typename unread tags @include(if: $on) }"
+                       "  node(id: \"t1\") { id }"
+                       "  list"
+                       "}"
+                       "fragment Flags on Task { done }",
+                       {{"on", true}});
+    ASSERT_FALSE(answer.contains("errors")) << answer.dump();
+    EXPECT_EQ(told["page"], "name done owner");
+    EXPECT_EQ(told["one"], "tags unread");
+    EXPECT_EQ(told["node"], "all");  // an interface: the object type is known only afterwards
+    EXPECT_EQ(told["list"], "all");  // a list of scalars
 }
 
 }  // namespace

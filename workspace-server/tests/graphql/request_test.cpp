@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"{\"query\": \"{ me { nope } }\"}", "Cannot query field \"nope\" on type \"User\"."},
         Case{"{\"query\": \"{ me { id } }\", \"variables\": " + std::string(100000, '[') + "}",
              "Request body is nested too deeply."},
+        // Well-formed, so the fast reader takes it; the limit must hold there too.
+        Case{"{\"query\": \"{ me { id } }\", \"variables\": {\"v\": " + std::string(200, '[') + std::string(200, ']') + "}}",
+             "Request body is nested too deeply."},
         Case{std::string(100000, '['), "Request body is nested too deeply."},
         Case{std::string(100000, '{'), "Request body is nested too deeply."}));
 
@@ -131,6 +134,31 @@ TEST(HttpBodies, EveryBodyReadsAsTheStandardParserReadsIt) {
             << read->variables.dump();
         EXPECT_TRUE(same_json(read->extensions, expected.value("extensions", json())));
     }
+}
+
+// A well-formed body is read by the fast reader and a malformed one by the fallback after its
+// text scan: both must draw the depth line at the same place.
+TEST(HttpBodies, TheDepthLimitIsTheSameForBothReaders) {
+    Limits limits;
+    limits.max_json_depth = 4;
+    auto body = [](int depth, const std::string& tail) {
+        // The body object and "extensions" are two levels; the rest are nested arrays. (The
+        // variables have a tighter limit of their own.)
+        return "{\"query\":\"{a}\",\"extensions\":{\"e\":" + std::string(depth - 2, '[') + std::string(depth - 2, ']') +
+               "}" + tail + "}";
+    };
+    auto within = parse_request_body(body(6, ""), limits);
+    EXPECT_TRUE(within) << within.errors().front().message;
+    auto deep = parse_request_body(body(7, ""), limits);
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.errors().front().message, "Request body is nested too deeply.");
+
+    auto malformed_within = parse_request_body(body(6, ","), limits);
+    ASSERT_FALSE(malformed_within);
+    EXPECT_EQ(malformed_within.errors().front().message.rfind("Request body is not valid JSON: ", 0), 0U);
+    auto malformed_deep = parse_request_body(body(7, ","), limits);
+    ASSERT_FALSE(malformed_deep);
+    EXPECT_EQ(malformed_deep.errors().front().message, "Request body is nested too deeply.");
 }
 
 TEST(HttpBodies, DepthScanIgnoresBracketsInStrings) {

@@ -110,5 +110,38 @@ TEST_F(TasksTest, ARecordAnswersEveryMemberAlikeInTheSingleViewAndInAPage) {
     EXPECT_EQ(tasks[1], expected_bare);
 }
 
+// A page builds only the members its selection asks for; whatever it asks, each task must read
+// as the single view (which builds the whole record) reads it.
+TEST_F(TasksTest, APageAskedForSomeMembersAnswersThemAsTheWholeRecordDoes) {
+    Browser ada = person("ada@example.com");
+    auto s = space(team_of(ada), {id_of(ada)});
+    auto t = task(ada, {{"project", s.id}, {"stateProject", s.states[0]}, {"name", "Ünïcode name"},
+                        {"users", {id_of(ada)}}, {"tags", {tag(s.id)}}});
+    const std::string id = t["id"];
+    sql("INSERT INTO time_entries (id, task_id, user_id, duration, start_time, description, created_at) VALUES "
+        "('entry-1', ?1, ?2, 45, '2027-01-01T00:00:00.000Z', 'Review', '2027-01-01T00:00:01.000Z')",
+        {id, id_of(ada)});
+    const char* selections[] = {
+        "letter",                                   // read from the name, which is not asked
+        "totalTrackedTime",                         // from the time entries, which are not asked
+        "trackingTimes{id duration} n: name",
+        "timeEntries{id} unread",                   // the per-viewer count finds the task by its id
+        "...on Task{tags{id}} ...F",
+        "users @include(if: false){id} followers{id} stateProject{id value}",
+    };
+    for (const char* selection : selections) {
+        SCOPED_TRACE(selection);
+        // Only where used: an unused fragment is an invalid document.
+        const std::string fragment =
+            std::string(selection).find("...F") != std::string::npos ? " fragment F on Task{author{id} length{days}}" : "";
+        auto one = gql(&ada, std::string("query($id:ID!){getTask(id:$id){") + selection + "}}" + fragment, {{"id", id}});
+        auto page = gql(&ada, std::string("query($p:ID){getTasksNew(project:$p){") + selection + "}}" + fragment, {{"p", s.id}});
+        ASSERT_EQ(one.error(), "");
+        ASSERT_EQ(page.error(), "");
+        ASSERT_EQ(page.body["data"]["getTasksNew"].size(), 1U);
+        EXPECT_EQ(page.body["data"]["getTasksNew"][0], one.body["data"]["getTask"]);
+    }
+}
+
 }  // namespace
 }  // namespace qv::testing
