@@ -308,16 +308,18 @@ ids.states = rows('SELECT id FROM states WHERE project_id = ? ORDER BY position'
 ids.tag = one('SELECT id FROM tags WHERE project_id = ? AND is_sprint = 0 ORDER BY created_at', [ids.spaceId])[0];
 const contextValue = { viewer: { userId: ids.userId, teamId: ids.teamId } };
 
+// Client-chosen ids: a random part per process and the request count, as on the C++ side.
+const runTag = randomBytes(2).toString('hex');
 let counter = 0;
 function variablesFor(name) {
   counter += 1;
   if (name === 'GetTasksNew') return { project: ids.spaceId, first: 50, skip: 0 };
   if (name === 'SetMessage') {
-    return { id: `cjsm${counter.toString(16)}${randomBytes(2).toString('hex')}`, body: `Benchmark message ${counter}`, project: ids.spaceId, type: 'text' };
+    return { id: `cjsm${runTag}${counter.toString(16)}`, body: `Benchmark message ${counter}`, project: ids.spaceId, type: 'text' };
   }
   if (name === 'SetTask') {
     return {
-      id: `cjs${counter.toString(16)}${randomBytes(2).toString('hex')}`, name: `Benchmark task ${counter}`, project: ids.spaceId,
+      id: `cjs${runTag}${counter.toString(16)}`, name: `Benchmark task ${counter}`, project: ids.spaceId,
       stateProject: ids.states[1], users: [ids.userId], positionSection: -counter, tags: [ids.tag], priority: 2,
     };
   }
@@ -328,10 +330,16 @@ async function measure(name, mode) {
   const source = operations[name];
   const document = parse(source);
   if (validate(schema, document).length) throw new Error(`${name} does not validate`);
+  // The body put together from its parts, as the C++ side does: serialising the document is
+  // the client's work. Like the server, the request is read from JSON text and the answer
+  // leaves as JSON text.
+  const query = JSON.stringify(source);
+  const openQuery = `{"query":${query.slice(0, -1)}`;
+  const afterQuery = `","operationName":${JSON.stringify(name)},"variables":`;
   const once = async () => {
     const variableValues = variablesFor(name);
-    // Like the server: the request body arrives as JSON text and the answer leaves as JSON text.
-    const body = JSON.parse(JSON.stringify({ query: mode === 'uncached' ? `${source}\n# ${counter}` : source, operationName: name, variables: variableValues }));
+    const comment = mode === 'uncached' ? `\\n# ${counter}` : '';
+    const body = JSON.parse(`${openQuery}${comment}${afterQuery}${JSON.stringify(variableValues)}}`);
     const result = mode === 'uncached'
       ? await graphql({ schema, source: body.query, rootValue, contextValue, variableValues: body.variables, operationName: name })
       : await execute({ schema, document, rootValue, contextValue, variableValues: body.variables, operationName: name });

@@ -73,20 +73,27 @@ qv::Status set_up(Fixture& f) {
     return qv::ok_status();
 }
 
+// Client-chosen ids: a random part per process, so runs on the same file never collide, and
+// the request count.
+std::string client_id(const char* prefix, std::int64_t n) {
+    static const std::string run = qv::app::random_hex(4);
+    std::ostringstream id;
+    id << prefix << run << std::hex << n;
+    return id.str();
+}
+
 json variables_for(const std::string& operation, std::int64_t n) {
     const auto& w = fixture->ids;
     if (operation == "GetTasksNew") return {{"project", w.space_id}, {"first", 50}, {"skip", 0}};
     if (operation == "SetMessage") {
         // What the space chat's composer sends: a client-chosen id and the text.
-        std::ostringstream id;
-        id << "cmsg" << std::hex << n << qv::app::random_hex(4);
-        return {{"id", id.str()}, {"body", "Benchmark message " + std::to_string(n)}, {"project", w.space_id}, {"type", "text"}};
+        return {{"id", client_id("cmsg", n)}, {"body", "Benchmark message " + std::to_string(n)}, {"project", w.space_id},
+                {"type", "text"}};
     }
     if (operation == "SetTask") {
         // What the board's quick-add sends: a client-chosen id, the column's state, the creator assigned.
-        std::ostringstream id;
-        id << "cbench" << std::hex << n << qv::app::random_hex(4);
-        return {{"id", id.str()}, {"name", "Benchmark task " + std::to_string(n)}, {"project", w.space_id},
+        const std::string id = client_id("cbench", n);
+        return {{"id", id}, {"name", "Benchmark task " + std::to_string(n)}, {"project", w.space_id},
                 {"stateProject", w.states[1]}, {"users", json::array({w.user_id})}, {"positionSection", -1.0 * static_cast<double>(n)},
                 {"tags", json::array({w.tags[0]})}, {"priority", 2}};
     }
@@ -94,13 +101,24 @@ json variables_for(const std::string& operation, std::int64_t n) {
 }
 
 void run(benchmark::State& state, const std::string& operation, bool cached) {
-    const std::string query = fixture->operations.at(operation).get<std::string>();
-    std::int64_t n = 0;
+    // The body as a client sends it, {"query":…,"operationName":…,"variables":…}, put together
+    // from its parts: serialising the document is the client's work, not the server's, and the
+    // reference run builds its bodies the same way.
+    const std::string query = json(fixture->operations.at(operation).get<std::string>()).dump();
+    const std::string open_query = "{\"query\":" + query.substr(0, query.size() - 1);
+    const std::string after_query = "\",\"operationName\":" + json(operation).dump() + ",\"variables\":";
+    // Google Benchmark calls this several times per case: the count goes on across calls, so
+    // ids and uncached documents never repeat within the process.
+    static std::int64_t sent = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        ++n;
-        std::string text = cached ? query : query + "\n# " + std::to_string(n) + qv::app::random_hex(2);
-        std::string body = json{{"query", std::move(text)}, {"operationName", operation}, {"variables", variables_for(operation, n)}}.dump();
+        const std::int64_t n = ++sent;
+        // An uncached document differs by a trailing comment (JSON-escaped: "\n# …").
+        std::string body = open_query;
+        if (!cached) body += "\\n# " + std::to_string(n);
+        body += after_query;
+        body += variables_for(operation, n).dump();
+        body += '}';
         auto response = fixture->workspace.engine->handle_http(body, fixture->context);
         bytes = response.body.size();
         if (response.body.find("\"errors\"") != std::string::npos) {
