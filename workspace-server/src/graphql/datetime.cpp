@@ -149,6 +149,24 @@ std::string format_iso8601(std::int64_t epoch_ms) {
     unsigned m = 0;
     unsigned d = 0;
     civil_from_days(days, y, m, d);
+    if (y >= 0 && y <= 9999) {
+        // Every stored and answered time goes through here; snprintf's parsing of the format
+        // was most of its cost.
+        std::string out = "0000-00-00T00:00:00.000Z";
+        auto put = [&out](std::size_t at, std::int64_t value, std::size_t width) {
+            for (std::size_t i = width; i-- > 0; value /= 10) {
+                out[at + i] = static_cast<char>('0' + value % 10);
+            }
+        };
+        put(0, y, 4);
+        put(5, m, 2);
+        put(8, d, 2);
+        put(11, rest / 3'600'000, 2);
+        put(14, rest / 60'000 % 60, 2);
+        put(17, rest / 1000 % 60, 2);
+        put(20, rest % 1000, 3);
+        return out;
+    }
     char buf[160];  // ample for any int64 fields, so the compiler sees no truncation
     std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
                   static_cast<long long>(y), m, d, static_cast<long long>(rest / 3'600'000),

@@ -132,6 +132,11 @@ TEST(DateTime, ParsesAndFormatsInUtcWithMilliseconds) {
     EXPECT_EQ(parse_iso8601("2000-01-01T01:00:00+01:00"), 946684800000);
     EXPECT_EQ(format_iso8601(-1), "1969-12-31T23:59:59.999Z");
     EXPECT_EQ(format_iso8601(951782400000), "2000-02-29T00:00:00.000Z");
+    EXPECT_EQ(format_iso8601(1'781'234'567'089), "2026-06-12T03:22:47.089Z");
+    EXPECT_EQ(format_iso8601(-62'167'219'200'000), "0000-01-01T00:00:00.000Z");
+    EXPECT_EQ(format_iso8601(253'402'300'799'999), "9999-12-31T23:59:59.999Z");
+    EXPECT_EQ(format_iso8601(253'402'300'800'000), "10000-01-01T00:00:00.000Z");
+    EXPECT_EQ(format_iso8601(-62'167'219'200'001), "-001-12-31T23:59:59.999Z");
     for (const char* bad : {"", "2024", "2024-13-01", "2024-01-32", "2024-01-01T24:00:00Z",
                             "2024-01-01T10:00:00", "2024-01-01T10:00:00Zjunk", "2024-01-01T10:00:00."}) {
         EXPECT_FALSE(parse_iso8601(bad)) << bad;
