@@ -5,7 +5,8 @@
 // table, as the C++ side does: the SQL is the same on both sides, so the ratio measures the
 // GraphQL engines and the SQLite builds rather than two ways of querying.
 //
-//   node workspace-server/bench/graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds=3]
+//   node workspace-server/bench/graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds=3] [case]
+// `case` (e.g. "GetTasksNew/cached") runs that one case only.
 // Prints one JSON line per operation and mode: {"name", "iterations", "us_per_op", "cpu_us_per_op"}.
 /* global process, performance -- Node scripts; the shared lint setup gives .mjs files no Node globals */
 import { readFileSync } from 'node:fs';
@@ -19,9 +20,9 @@ const { buildSchema, execute, graphql, parse, validate } = require('graphql');
 const initSqlJs = require('sql.js');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [dbFile, opsFile, secondsArg] = process.argv.slice(2);
+const [dbFile, opsFile, secondsArg, onlyCase] = process.argv.slice(2);
 if (!dbFile || !opsFile) {
-  process.stderr.write('usage: graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds]\n');
+  process.stderr.write('usage: graphql_js_reference.mjs <workspace.sqlite3> <operations.json> [seconds] [case]\n');
   process.exit(2);
 }
 const seconds = Number(secondsArg ?? 3);
@@ -368,5 +369,7 @@ async function measure(name, mode) {
 }
 
 for (const name of ['GetTasksNew', 'GetProjects', 'SetMessage', 'SetTask']) {
-  for (const mode of ['uncached', 'cached']) await measure(name, mode);
+  for (const mode of ['uncached', 'cached']) {
+    if (!onlyCase || onlyCase === `${name}/${mode}`) await measure(name, mode);
+  }
 }

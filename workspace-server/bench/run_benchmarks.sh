@@ -35,36 +35,42 @@ load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"; }
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 
 if [ "$only" = all ] || [ "$only" = cpu ]; then
-  # The two sides take turns, QV_BENCH_ROUNDS times (default 3), and each figure is the median
-  # of its rounds: on a shared machine the neighbours' load drifts over minutes, and turns expose
-  # both sides to the same drift.
+  # Each case runs on the two sides back to back (about a second of C++, then two seconds of
+  # graphql-js), QV_BENCH_ROUNDS times (default 3); a case's ratio is the median of its
+  # rounds' ratios. On a shared machine the speed drifts within seconds, and the two halves of
+  # a pair are the closest in time that separate processes can be.
   rounds=${QV_BENCH_ROUNDS:-3}
-  echo "== parse + validate + execute (C++) and graphql-js on the same file, $rounds rounds each; $(load)"
+  cases="GetTasksNew/uncached GetTasksNew/cached GetProjects/uncached GetProjects/cached SetMessage/uncached SetMessage/cached SetTask/uncached SetTask/cached"
+  echo "== parse + validate + execute (C++) and graphql-js on the same file, $rounds rounds; $(load)"
+  rm -f "$out"/pairs.jsonl
   for r in $(seq "$rounds"); do
-    # The writes of a round land in the file; each round starts from the seed again.
+    # The C++ side works on its own copy of this file, and the reference on one in memory, so
+    # no write of one case reaches the next.
     rm -f "$out/round.sqlite3"* && cp "$out/workspace.sqlite3" "$out/round.sqlite3"
-    QV_BENCH_DB=$out/round.sqlite3 QV_BENCH_OPS=$out/operations.json \
-      "$bin/bench/workspace_bench" --benchmark_min_time=1 --benchmark_format=json >"$out/cpp.$r.json"
-    node "$bench/graphql_js_reference.mjs" "$out/workspace.sqlite3" "$out/operations.json" 2 >"$out/js.$r.jsonl"
+    for c in $cases; do
+      cpp=$(QV_BENCH_DB=$out/round.sqlite3 QV_BENCH_OPS=$out/operations.json \
+        "$bin/bench/workspace_bench" --benchmark_filter="^$c\$" --benchmark_min_time=1 --benchmark_format=json)
+      js=$(node "$bench/graphql_js_reference.mjs" "$out/round.sqlite3" "$out/operations.json" 2 "$c")
+      node -e 'const [c, js, round] = process.argv.slice(1); const b = JSON.parse(c).benchmarks[0];
+        console.log(JSON.stringify({ round: Number(round), name: b.name, cpp_cpu: b.cpu_time, cpp_wall: b.real_time,
+          js_cpu: JSON.parse(js).cpu_us_per_op, js_wall: JSON.parse(js).us_per_op }));' "$cpp" "$js" "$r" >>"$out/pairs.jsonl"
+    done
     echo "   round $r done: $(load)"
   done
   node -e '
     const fs = require("fs");
-    const [out, rounds] = [process.argv[1], Number(process.argv[2])];
     const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
-    const cpp = {}, js = {};
-    for (let r = 1; r <= rounds; r++) {
-      for (const b of JSON.parse(fs.readFileSync(`${out}/cpp.${r}.json`, "utf8")).benchmarks) (cpp[b.name] ??= []).push(b);
-      for (const line of fs.readFileSync(`${out}/js.${r}.jsonl`, "utf8").trim().split("\n")) { const j = JSON.parse(line); (js[j.name] ??= []).push(j); }
-    }
+    const byCase = {};
+    for (const line of fs.readFileSync(process.argv[1], "utf8").trim().split("\n")) { const p = JSON.parse(line); (byCase[p.name] ??= []).push(p); }
     // The ratio is taken on processor time: on a shared machine wall time follows the neighbours.
-    console.log("| Operation | C++ CPU (µs/op) | graphql-js CPU (µs/op) | ratio | C++ wall | graphql-js wall |");
-    console.log("|---|---|---|---|---|---|");
-    for (const [name, runs] of Object.entries(cpp)) {
-      const c = median(runs.map((b) => b.cpu_time)), cw = median(runs.map((b) => b.real_time));
-      const j = median(js[name].map((x) => x.cpu_us_per_op)), jw = median(js[name].map((x) => x.us_per_op));
-      console.log(`| ${name} | ${c.toFixed(1)} | ${j.toFixed(1)} | ${(j / c).toFixed(1)}x | ${cw.toFixed(1)} | ${jw.toFixed(1)} |`);
-    }' "$out" "$rounds"
+    console.log("| Operation | C++ CPU (µs/op) | graphql-js CPU (µs/op) | ratio (median of rounds) | per-round ratios | C++ wall | graphql-js wall |");
+    console.log("|---|---|---|---|---|---|---|");
+    for (const [name, pairs] of Object.entries(byCase)) {
+      const ratios = pairs.map((p) => p.js_cpu / p.cpp_cpu);
+      const f = (x) => x.toFixed(1);
+      console.log(`| ${name} | ${f(median(pairs.map((p) => p.cpp_cpu)))} | ${f(median(pairs.map((p) => p.js_cpu)))} | ${f(median(ratios))}x | ` +
+        `${ratios.map(f).join(", ")} | ${f(median(pairs.map((p) => p.cpp_wall)))} | ${f(median(pairs.map((p) => p.js_wall)))} |`);
+    }' "$out/pairs.jsonl"
 fi
 
 server_pid=

@@ -30,6 +30,8 @@ FieldValue last_viewed(const ResolveParams& p) {
 // The parent is a record the viewer was already allowed to receive; counting needs no
 // further check, and without a viewer (never for these types) nothing is unread.
 FieldValue unread_of(const ResolveParams& p, const char* kind) {
+    // Counted already for the viewer with the rest of their page.
+    if (auto counted = p.parent.find("_unread"); counted != p.parent.end()) return FieldValue::borrow(*counted);
     auto id = p.parent.find("id");
     if (!p.viewer() || id == p.parent.end() || !id->is_string()) return FieldValue::own(0);
     auto db = store_of(p).connection();

@@ -38,6 +38,22 @@ std::int64_t unread_count(storage::Database& db, const std::string& kind, const 
     return q->integer(0);
 }
 
+std::unordered_map<std::string, std::int64_t> task_unread_counts(storage::Database& db, const std::vector<std::string>& task_ids,
+                                                                 const std::string& user_id) {
+    std::unordered_map<std::string, std::int64_t> counts;
+    if (task_ids.empty()) return counts;
+    // The rule of unread_count for kind 'task', grouped by chat.
+    auto q = db.prepare(
+        "SELECT m.chat_id, COUNT(*) FROM messages m WHERE m.chat_kind = 'task' AND m.chat_id IN (SELECT value FROM json_each(?1)) "
+        "AND m.author_id <> ?2 AND m.deleted_at IS NULL AND m.type NOT IN ('Activity', 'videoactivity') AND m.created_at > "
+        "COALESCE((SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = m.chat_id AND user_id = ?2), '') "
+        "GROUP BY m.chat_id");
+    if (!q) return counts;
+    q->bind(1, nlohmann::json(task_ids).dump()).bind(2, user_id);
+    while (q->step()) counts.emplace(q->text(0), q->integer(1));
+    return counts;
+}
+
 nlohmann::json last_message_at(storage::Database& db, const std::string& kind, const std::string& chat_id) {
     auto q = db.prepare(
         "SELECT MAX(created_at) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND deleted_at IS NULL "

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,10 @@ namespace qv::chats {
 std::string seen_at(storage::Database& db, const std::string& kind, const std::string& chat_id, const std::string& user_id);
 std::int64_t unread_count(storage::Database& db, const std::string& kind, const std::string& chat_id,
                           const std::string& user_id);
+// The unread counts of many task chats at once, by task id (tasks without unread messages
+// are left out): a page of tasks reads them in one statement rather than one per task.
+std::unordered_map<std::string, std::int64_t> task_unread_counts(storage::Database& db, const std::vector<std::string>& task_ids,
+                                                                 const std::string& user_id);
 // The newest message's time, or null when the chat has none.
 nlohmann::json last_message_at(storage::Database& db, const std::string& kind, const std::string& chat_id);
 Status mark_seen(storage::Database& db, const std::string& kind, const std::string& chat_id, const std::string& user_id,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/names.h"
+#include "chats/read_marks.h"
 #include "tasks/space_access.h"
 #include "tasks/task_access.h"
 #include "tasks/task_query.h"
@@ -15,12 +16,20 @@ namespace {
 
 constexpr std::int64_t kMaxPage = 1000;
 
-// The records as the selection asks for them: nobody else sees these copies.
+// The records as the selection asks for them: nobody else sees these copies, so they can also
+// carry the viewer's unread counts ("_unread", which the Task.unread field answers with).
 FieldValue records_answer(storage::Database& db, const std::vector<std::string>& ids, const ResolveParams& p) {
-    std::vector<FieldValue> items;
-    for (auto& record : task_records(db, ids, [&p](std::string_view member) { return p.asks_for(member); })) {
-        items.push_back(FieldValue::own(std::move(record)));
+    auto records = task_records(db, ids, [&p](std::string_view member) { return p.asks_for(member); });
+    if (p.viewer() && p.asks_for("unread") && !records.empty()) {
+        auto counts = chats::task_unread_counts(db, ids, p.viewer()->user_id);
+        for (auto& record : records) {
+            auto counted = counts.find(record["id"].get_ref<const std::string&>());
+            record["_unread"] = counted == counts.end() ? 0 : counted->second;
+        }
     }
+    std::vector<FieldValue> items;
+    items.reserve(records.size());
+    for (auto& record : records) items.push_back(FieldValue::own(std::move(record)));
     return FieldValue::list(std::move(items));
 }
 

@@ -1,4 +1,6 @@
 // Who may read and write which chat, and the per-person unread counts and read marks.
+#include <map>
+
 #include "chats/chats_fixture.h"
 
 namespace qv::testing {
@@ -94,6 +96,39 @@ TEST_F(ChatAccessTest, TaskAndConversationChatsKeepTheirOwnCounts) {
     ASSERT_EQ(last_viewed(b, {{"privat", privat}}).error(), "");
     EXPECT_EQ(privats(b)[0]["unread"], 0);
     EXPECT_EQ(privats(a)[0]["unread"], 0);
+}
+
+// A page of tasks reads every task's count in one go; each must be the count the task's own
+// view gives, for each person.
+TEST_F(ChatAccessTest, APageOfTasksCountsEachTasksUnreadAsTheTaskItselfDoes) {
+    sql("INSERT INTO states (id, project_id, value, position) VALUES ('st-open', ?1, 'Open', 0)", {room});
+    const std::vector<std::string> tasks = {work, task(room, "Second"), task(room, "Third")};
+    for (const auto& t : tasks) sql("UPDATE tasks SET state_id = 'st-open' WHERE id = ?1", {t});
+    sent(a, {{"task", tasks[0]}}, "one");
+    sent(a, {{"task", tasks[0]}}, "two");
+    auto gone = sent(a, {{"task", tasks[0]}}, "deleted");
+    ASSERT_EQ(remove(a, gone["id"]).error(), "");
+    sent(a, {{"task", tasks[1]}}, "seen");
+    ASSERT_EQ(last_viewed(b, {{"task", tasks[1]}}).error(), "");
+    sent(a, {{"task", tasks[1]}}, "after the view");
+    sent(b, {{"task", tasks[2]}}, "mine does not count");
+
+    for (Browser* who : {&a, &b}) {
+        auto page = gql(who, "query($p:ID){getTasksNew(project:$p){id unread}}", {{"p", room}});
+        ASSERT_EQ(page.error(), "");
+        ASSERT_EQ(page.body["data"]["getTasksNew"].size(), tasks.size());
+        for (const auto& listed : page.body["data"]["getTasksNew"]) {
+            EXPECT_EQ(listed["unread"], task_chat(*who, listed["id"])["unread"]) << listed.dump();
+        }
+    }
+    auto counts = [&](Browser& who) {
+        std::map<std::string, int> out;
+        auto page = gql(&who, "query($p:ID){getTasksNew(project:$p){id unread}}", {{"p", room}});
+        for (const auto& listed : page.body["data"]["getTasksNew"]) out[listed["id"]] = listed["unread"];
+        return out;
+    };
+    EXPECT_EQ(counts(b), (std::map<std::string, int>{{tasks[0], 2}, {tasks[1], 1}, {tasks[2], 0}}));
+    EXPECT_EQ(counts(a), (std::map<std::string, int>{{tasks[0], 0}, {tasks[1], 0}, {tasks[2], 1}}));
 }
 
 TEST_F(ChatAccessTest, AConversationIsReusedAndNamedAfterTheOtherPerson) {
