@@ -268,10 +268,19 @@ private:
         auto it = members.begin();
         for (std::uint16_t i : plan.members_by_name) {
             const std::string_view name = plan.groups[i].def->name;
-            while (it != members.end() && std::string_view(it->first) < name) {
-                ++it;
+            found[i] = &null_json();
+            // Equality first: a record built for its selection holds little else, and names
+            // of different lengths are told apart without comparing characters.
+            for (; it != members.end(); ++it) {
+                const std::string_view key = it->first;
+                if (key == name) {
+                    found[i] = &it->second;  // stays put: aliases may ask for it again
+                    break;
+                }
+                if (key > name) {
+                    break;
+                }
             }
-            found[i] = it != members.end() && it->first == name ? &it->second : &null_json();
         }
     }
 

@@ -220,6 +220,11 @@ TEST_F(Execution, ResolverValuesOfTheWrongShapeAreFieldErrors) {
                         }));
 }
 
+TEST_F(Execution, OneMemberAnswersEveryAliasThatAsksForIt) {
+    ojson r = run(*engine, "{ getTask(id: \"t1\") { a: name id b: name done c: id } }");
+    EXPECT_EQ(r.dump(), R"({"data":{"getTask":{"a":"Write","id":"t1","b":"Write","done":false,"c":"t1"}}})");
+}
+
 // A resolver may build only what the selection asks of the object it returns: it is told the
 // asked fields of the returned type, through aliases, fragments and directives, and nothing
 // where the type is not one known object type.
