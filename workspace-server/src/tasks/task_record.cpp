@@ -99,24 +99,28 @@ struct Relations {
     Refs entries;
 };
 
+// The reference lists of a page, each read with one statement when its member is wanted.
+struct RelationTable {
+    Member member;
+    const char* sql;
+    Refs Relations::*refs;
+};
+constexpr RelationTable kRelationTables[] = {
+    {kUsers, "SELECT task_id, user_id FROM task_assignees WHERE task_id IN (SELECT value FROM json_each(?1)) ORDER BY task_id, user_id",
+     &Relations::users},
+    {kFollowers, "SELECT task_id, user_id FROM task_followers WHERE task_id IN (SELECT value FROM json_each(?1)) ORDER BY task_id, user_id",
+     &Relations::followers},
+    {kTags, "SELECT task_id, tag_id FROM task_tags WHERE task_id IN (SELECT value FROM json_each(?1)) ORDER BY task_id, tag_id",
+     &Relations::tags},
+    {kFiles, "SELECT task_id, file_id FROM task_files WHERE task_id IN (SELECT value FROM json_each(?1)) ORDER BY task_id, position",
+     &Relations::files},
+};
+
 // Only the tables some wanted member is read from.
 Relations relations_of(storage::Database& db, const std::string& id_list, const Wanted& w) {
     Relations r;
-    if (w[kUsers]) {
-        r.users = id_refs(db, "SELECT task_id, user_id FROM task_assignees WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                              "ORDER BY task_id, user_id", id_list);
-    }
-    if (w[kFollowers]) {
-        r.followers = id_refs(db, "SELECT task_id, user_id FROM task_followers WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                                  "ORDER BY task_id, user_id", id_list);
-    }
-    if (w[kTags]) {
-        r.tags = id_refs(db, "SELECT task_id, tag_id FROM task_tags WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                             "ORDER BY task_id, tag_id", id_list);
-    }
-    if (w[kFiles]) {
-        r.files = id_refs(db, "SELECT task_id, file_id FROM task_files WHERE task_id IN (SELECT value FROM json_each(?1)) "
-                              "ORDER BY task_id, position", id_list);
+    for (const RelationTable& table : kRelationTables) {
+        if (w[table.member]) r.*table.refs = id_refs(db, table.sql, id_list);
     }
     if (!w[kTimeEntries] && !w[kTrackingTimes] && !w[kTotalTrackedTime]) return r;
     if (auto e = db.prepare("SELECT task_id, id, duration, start_time, description, user_id, created_at FROM time_entries "
