@@ -348,7 +348,8 @@ async function measure(name, mode) {
     return JSON.stringify(result);
   };
   if (process.env.QV_BENCH_PRINT) process.stderr.write(`${name}/${mode}: ${(await once()).slice(0, 1500)}\n`);
-  const warmUntil = performance.now() + 500;
+  // A process that runs one case has warmed nothing else: give the JIT as long as the case.
+  const warmUntil = performance.now() + (onlyCase ? seconds * 1000 : 500);
   while (performance.now() < warmUntil) await once();
   let iterations = 0;
   const start = performance.now();
