@@ -11,10 +11,14 @@ const char* seen_sql(const std::string& kind) {
     return "SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = ?2 AND user_id = ?3";
 }
 
+// Which messages count as unread for the person bound as ?3 (besides being newer than their
+// mark): shared by the single count and the per-page counts.
+constexpr const char* kCountsAsUnread =
+    "author_id <> ?3 AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity')";
+
 std::string unread_sql(const std::string& kind) {
-    return std::string("SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND author_id <> ?3 "
-                       "AND deleted_at IS NULL AND type NOT IN ('Activity', 'videoactivity') AND created_at > COALESCE((") +
-           seen_sql(kind) + "), '')";
+    return std::string("SELECT COUNT(*) FROM messages WHERE chat_kind = ?1 AND chat_id = ?2 AND ") + kCountsAsUnread +
+           " AND created_at > COALESCE((" + seen_sql(kind) + "), '')";
 }
 
 }  // namespace
@@ -43,13 +47,15 @@ std::unordered_map<std::string, std::int64_t> task_unread_counts(storage::Databa
     std::unordered_map<std::string, std::int64_t> counts;
     if (task_ids.empty()) return counts;
     // The rule of unread_count for kind 'task', grouped by chat.
-    auto q = db.prepare(
-        "SELECT m.chat_id, COUNT(*) FROM messages m WHERE m.chat_kind = 'task' AND m.chat_id IN (SELECT value FROM json_each(?1)) "
-        "AND m.author_id <> ?2 AND m.deleted_at IS NULL AND m.type NOT IN ('Activity', 'videoactivity') AND m.created_at > "
-        "COALESCE((SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = m.chat_id AND user_id = ?2), '') "
-        "GROUP BY m.chat_id");
+    static const std::string sql =
+        std::string("SELECT m.chat_id, COUNT(*) FROM messages m WHERE m.chat_kind = 'task' AND m.chat_id IN "
+                    "(SELECT value FROM json_each(?1)) AND ") +
+        kCountsAsUnread +
+        " AND m.created_at > COALESCE((SELECT seen_at FROM chat_reads WHERE chat_kind = 'task' AND chat_id = m.chat_id "
+        "AND user_id = ?3), '') GROUP BY m.chat_id";
+    auto q = db.prepare(sql);
     if (!q) return counts;
-    q->bind(1, nlohmann::json(task_ids).dump()).bind(2, user_id);
+    q->bind(1, nlohmann::json(task_ids).dump()).bind(3, user_id);
     while (q->step()) counts.emplace(q->text(0), q->integer(1));
     return counts;
 }
