@@ -12,6 +12,7 @@
 #include "accounts/provider_sign_in.h"
 #include "accounts/records.h"
 #include "spaces/publish.h"
+#include "util/json_read.h"
 #include "util/log.h"
 
 namespace qv::accounts {
@@ -251,6 +252,10 @@ http::Response OAuthRoutes::local_callback(const http::Request& request) const {
     auto form = form_pairs(request.body());
     std::string email = normalize_email(form["email"]);
     if (!valid_email(email)) return failed(request, "Enter a valid email address.");
+    if (!valid_utf8(form["firstname"]) || !valid_utf8(form["lastname"]) || form["firstname"].size() > 200 ||
+        form["lastname"].size() > 200) {
+        return failed(request, "Enter your name as plain text.");
+    }
     auto flow = claim_flow(accounts_->store(), form["flow"], "", request);
     if (!flow) return failed(request, flow.error());
     // The stand-in answers as a provider would: with an ID token, checked like any other.
@@ -307,8 +312,8 @@ http::Response OAuthRoutes::finish(const http::Request& request, const OAuthFlow
         joined = signed_in->joined_space;
         auto user = find_user(db, signed_in->user_id);
         if (!user) return Error{failure = "The account could not be read."};
-        std::string redirect_uri = raw.value("redirectUri", std::string());
-        std::string platform = raw.value("platform", std::string("desktop"));
+        std::string redirect_uri = text_member(raw, "redirectUri");
+        std::string platform = text_member(raw, "platform", "desktop");
         if (platform == "ios" || platform == "android") {
             // The phone's page opens the app with this code; it is worth one session, once, briefly.
             std::string code = random_token(24);
@@ -334,7 +339,7 @@ http::Response OAuthRoutes::finish(const http::Request& request, const OAuthFlow
 
 http::Response OAuthRoutes::handover(const http::Request& request) const {
     auto body = nlohmann::json::parse(request.body(), nullptr, false);
-    std::string code = body.is_object() ? body.value("code", std::string()) : std::string();
+    std::string code = text_member(body, "code");
     HttpExchange exchange;
     nlohmann::json answer;
     auto status = accounts_->store().transaction([&](storage::Database& db) -> Status {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "accounts/crypto.h"
+#include "util/json_read.h"
 
 namespace qv::accounts {
 namespace {
@@ -66,8 +67,8 @@ Result<OAuthState> decode_oauth_state(std::string_view encoded) {
     }
     OAuthState state;
     state.redirect_uri = json["redirectUri"].get<std::string>();
-    state.auth_type = json.value("authType", std::string("signin"));
-    state.platform = json.value("platform", std::string("desktop"));
+    state.auth_type = text_member(json, "authType", "signin");
+    state.platform = text_member(json, "platform", "desktop");
     state.raw = std::move(json);
     return state;
 }

@@ -6,6 +6,7 @@
 #include "accounts/records.h"
 #include "accounts/resolver_support.h"
 #include "app/secrets.h"
+#include "util/json_read.h"
 
 namespace qv::accounts {
 namespace {
@@ -141,7 +142,7 @@ FieldValue set_setting(const ResolveParams& p) {
     if (!db) return internal_error();
     const std::string& user = p.viewer()->user_id;
     std::string name = arg_text(p, "name");
-    std::int64_t active = p.args.value("active", false) ? 1 : 0;
+    std::int64_t active = bool_member(p.args, "active", false) ? 1 : 0;
     std::string id;
     if (has_arg(p, "id")) {
         auto owned = (*db)->prepare("SELECT id FROM user_settings WHERE id = ?1 AND user_id = ?2");

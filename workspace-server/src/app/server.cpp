@@ -43,12 +43,31 @@ Result<BoundPorts> Server::start() {
     return BoundPorts{listeners_[0]->port(), listeners_[1]->port(), listeners_[2]->port()};
 }
 
+namespace {
+
+// The last line of defence: a completion handler that throws is logged and the thread goes back
+// to serving, since one faulty request must not take web, API and storage down together.
+void serve(http::asio::io_context& ioc) {
+    for (;;) {
+        try {
+            ioc.run();
+            return;
+        } catch (const std::exception& e) {
+            log::error("server.handler_threw", {{"error", e.what()}});
+        } catch (...) {
+            log::error("server.handler_threw", {{"error", "unknown"}});
+        }
+    }
+}
+
+}  // namespace
+
 void Server::run() {
     std::vector<std::thread> extra;
     for (int i = 1; i < settings_.io_threads; ++i) {
-        extra.emplace_back([this] { ioc_.run(); });
+        extra.emplace_back([this] { serve(ioc_); });
     }
-    ioc_.run();
+    serve(ioc_);
     for (auto& t : extra) {
         t.join();
     }

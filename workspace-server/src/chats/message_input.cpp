@@ -5,6 +5,7 @@
 
 #include "app/secrets.h"
 #include "tasks/task_support.h"
+#include "util/json_read.h"
 
 namespace qv::chats {
 namespace {
@@ -42,7 +43,7 @@ Result<nlohmann::json> checked_entities(const nlohmann::json& entities) {
     if (!entities.is_array() || entities.size() > kMaxEntities) return Error{"Too many mentions"};
     for (const auto& e : entities) {
         if (!e.is_object()) return Error{"Invalid mention"};
-        std::string type = e.value("type", std::string());
+        std::string type = text_member(e, "type");
         std::string id = e.contains("idMention") && e["idMention"].is_string() ? e["idMention"].get<std::string>() : "";
         std::string label = e.contains("label") && e["label"].is_string() ? e["label"].get<std::string>() : "";
         auto number = [&](const char* name) -> std::int64_t {

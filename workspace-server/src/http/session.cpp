@@ -6,6 +6,15 @@
 #include "util/log.h"
 
 namespace qv::http {
+namespace {
+
+// The query is left out of logs: sign-in callbacks carry codes there.
+std::string path_of(const Request& request) {
+    std::string_view target(request.target().data(), request.target().size());
+    return std::string(target.substr(0, target.find('?')));
+}
+
+}  // namespace
 
 Session::Session(tcp::socket socket, std::shared_ptr<Handler> handler, Limits limits,
                  std::weak_ptr<Listener> listener)
@@ -59,12 +68,25 @@ void Session::on_read(beast::error_code ec) {
         return;
     }
     Request request = parser_->release();
-    if (beast::websocket::is_upgrade(request) && !shutting_down_) {
-        if (handler_->accept_upgrade(stream_, request)) {
-            return;  // the connection now belongs to the WebSocket session
+    // A handler that throws must cost one request, never the process: every listener shares it.
+    std::optional<Response> answer;
+    try {
+        if (beast::websocket::is_upgrade(request) && !shutting_down_) {
+            if (handler_->accept_upgrade(stream_, request)) {
+                return;  // the connection now belongs to the WebSocket session
+            }
         }
+        answer.emplace(handler_->handle(request));
+    } catch (const std::exception& e) {
+        log::error("http.handler_threw", {{"path", path_of(request)}, {"error", e.what()}});
+    } catch (...) {
+        log::error("http.handler_threw", {{"path", path_of(request)}, {"error", "unknown"}});
     }
-    Response response = handler_->handle(request);
+    if (!answer) {
+        answer.emplace(make_error(request, bhttp::status::internal_server_error, "internal server error"));
+        answer->keep_alive(false);
+    }
+    Response response = std::move(*answer);
     if (shutting_down_) {
         response.keep_alive(false);
     }

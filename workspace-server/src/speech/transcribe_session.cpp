@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "util/log.h"
+#include "util/json_read.h"
 
 namespace qv::speech {
 namespace websocket = http::beast::websocket;
@@ -116,7 +117,7 @@ void TranscribeSession::on_audio(std::string bytes) {
 
 void TranscribeSession::on_text(std::string_view text) {
     auto message = nlohmann::json::parse(text, nullptr, false);
-    if (!message.is_object() || message.value("type", "") != "end") {
+    if (!message.is_object() || text_member(message, "type") != "end") {
         close(websocket::close_code::protocol_error, "Only {\"type\":\"end\"} is expected as text");
         return;
     }

@@ -13,6 +13,7 @@
 #include "tasks/task_support.h"
 #include "tasks/task_writes.h"
 #include "tasks/tasks.h"
+#include "util/json_read.h"
 
 namespace qv::tasks {
 namespace {
@@ -39,7 +40,7 @@ FieldValue del_task(const ResolveParams& p) {
     auto db = store_of(p).connection();
     if (!db) return accounts::internal_error();
     const std::string id = text_arg(p, "task");
-    bool cascade = p.args.value("delSubtasks", false);
+    bool cascade = bool_member(p.args, "delSubtasks", false);
     std::vector<std::string> changed;
     auto status = store_of(p).transaction([&](storage::Database& tx) -> Status {
         auto row = task_for_viewer(tx, id, p.viewer()->user_id);
@@ -179,7 +180,7 @@ FieldValue update_subtask_position(const ResolveParams& p) {
     auto db = store_of(p).connection();
     if (!db) return accounts::internal_error();
     const std::string id = text_arg(p, "task");
-    double position = p.args.value("position", 0.0);
+    double position = number_member(p.args, "position", 0.0);
     if (!std::isfinite(position)) return refused("Invalid position");
     auto status = store_of(p).transaction([&](storage::Database& tx) -> Status {
         auto row = task_for_viewer(tx, id, p.viewer()->user_id);

@@ -10,6 +10,7 @@
 #include "tasks/task_record.h"
 #include "tasks/task_support.h"
 #include "tasks/tasks.h"
+#include "util/json_read.h"
 
 namespace qv::tasks {
 namespace {
@@ -49,7 +50,7 @@ FieldValue get_tasks_new(const ResolveParams& p) {
     } else {
         f.projects = spaces_of(**db, me, team);
     }
-    if (p.args.value("onlyChat", false)) {
+    if (bool_member(p.args, "onlyChat", false)) {
         auto ids = chat_tasks(**db, f.projects, me);
         return ids ? records_answer(**db, *ids, p) : failure_answer(ids.error());
     }

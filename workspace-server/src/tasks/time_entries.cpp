@@ -8,6 +8,7 @@
 #include "tasks/task_record.h"
 #include "tasks/task_support.h"
 #include "tasks/tasks.h"
+#include "util/json_read.h"
 
 namespace qv::tasks {
 namespace {
@@ -22,7 +23,7 @@ FieldValue add_time_entry(const ResolveParams& p) {
     const std::string me = p.viewer()->user_id;
     const std::string id = text_arg(p, "id");
     const std::string task = text_arg(p, "task");
-    std::int64_t duration = p.args.value("duration", std::int64_t{0});
+    std::int64_t duration = number_member(p.args, "duration", std::int64_t{0});
     if (!valid_id(id)) return refused("Invalid time entry id");
     if (duration < 1 || duration > kMaxDuration) return refused("A time entry lasts from one second to one week");
     std::string description = text_arg(p, "description");

@@ -137,12 +137,23 @@ void SocketSession::read_next() {
         }
         // Once closing, keep reading (the peer's close frame ends the handshake) but ignore data.
         if (!self->queue_.closing()) {
-            if (self->ws_.got_text()) {
-                auto data = self->buffer_.data();
-                std::string_view text(static_cast<const char*>(data.data()), data.size());
-                self->protocol_->on_text(text);
-            } else {
-                self->protocol_->on_binary();
+            // A message that makes an operation throw ends this connection, not the server.
+            try {
+                if (self->ws_.got_text()) {
+                    auto data = self->buffer_.data();
+                    std::string_view text(static_cast<const char*>(data.data()), data.size());
+                    self->protocol_->on_text(text);
+                } else {
+                    self->protocol_->on_binary();
+                }
+            } catch (const std::exception& e) {
+                log::error("ws.handler_threw", {{"error", e.what()}});
+                self->protocol_->on_closed();
+                self->close(CloseCode::internal_error, "Internal server error");
+            } catch (...) {
+                log::error("ws.handler_threw", {{"error", "unknown"}});
+                self->protocol_->on_closed();
+                self->close(CloseCode::internal_error, "Internal server error");
             }
             if (self->protocol_->acknowledged()) {
                 self->init_timer_.cancel();
