@@ -70,6 +70,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.stop_on_signals();
+    if (settings->oauth_local_provider) {
+        // Whoever reaches this server can sign up as any new address through the stand-in page:
+        // say so where the person who started it will see it.
+        qv::log::warn("server.oauth_stand_in_enabled",
+                      {{"meaning", "Google and Apple sign-in run through a local page that believes any address typed into it; "
+                                   "for development and tests only"}});
+        std::fprintf(stderr, "WARNING: the local sign-in stand-in for Google and Apple is on (development only): it signs in "
+                             "any new address typed into it.\n");
+    }
     qv::log::info("server.ready", {{"web_port", std::to_string(ports->web)},
                                    {"api_port", std::to_string(ports->api)},
                                    {"storage_port", std::to_string(ports->storage)},

@@ -60,6 +60,7 @@ struct Reply {
     unsigned status = 0;
     std::string location;
     std::string body;
+    std::vector<std::string> set_cookies;
 };
 
 class OAuthFlowTest : public qv::testing::LiveServerTest {
@@ -67,12 +68,13 @@ protected:
     void configure(qv::Settings& settings) override { settings.oauth_local_provider = true; }
 
     Reply request(Browser& browser, bhttp::verb verb, const std::string& target, const std::string& body = {},
-                  const std::string& type = "application/x-www-form-urlencoded") {
+                  const std::string& type = "application/x-www-form-urlencoded", const std::string& origin = {}) {
         beast::tcp_stream stream(ioc_);
         stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_));
         bhttp::request<bhttp::string_body> req{verb, target, 11};
         req.set(bhttp::field::host, "localhost");
         if (!browser.cookies.empty()) req.set(bhttp::field::cookie, browser.header());
+        if (!origin.empty()) req.set(bhttp::field::origin, origin);
         if (verb == bhttp::verb::post) {
             req.set(bhttp::field::content_type, type);
             req.body() = body;
@@ -83,8 +85,12 @@ protected:
         bhttp::response<bhttp::string_body> res;
         bhttp::read(stream, buffer, res);
         auto range = res.equal_range(bhttp::field::set_cookie);
-        for (auto it = range.first; it != range.second; ++it) browser.take(std::string(it->value()));
-        return {res.result_int(), std::string(res[bhttp::field::location]), res.body()};
+        std::vector<std::string> set_cookies;
+        for (auto it = range.first; it != range.second; ++it) {
+            browser.take(std::string(it->value()));
+            set_cookies.emplace_back(it->value());
+        }
+        return {res.result_int(), std::string(res[bhttp::field::location]), res.body(), std::move(set_cookies)};
     }
     static std::string state(const std::string& platform, const std::string& redirect = "http://localhost:8080/redirect") {
         return qv::accounts::base64url_encode(json{{"authType", "signin"}, {"redirectUri", redirect}, {"platform", platform}}.dump());
@@ -181,6 +187,101 @@ TEST_F(OAuthFlowTest, InvitationInTheStateAdmitsOnlyTheInvitedAddress) {
         for (const auto& s : spaces) joined = joined || s["id"] == space;
         EXPECT_EQ(joined, invited) << email;
     }
+}
+
+TEST_F(OAuthFlowTest, RequestsOfTheWrongShapeAreRefusedAndTheServerKeepsServing) {
+    // Each of these once threw out of its handler and ended the whole process.
+    auto state_with = [](json extra) {
+        extra["redirectUri"] = "http://localhost:8080/redirect";
+        return qv::accounts::base64url_encode(extra.dump());
+    };
+    Browser starter;
+    auto flow = begin(starter);
+    ASSERT_FALSE(flow.empty());
+    struct Case {
+        const char* what;
+        bhttp::verb verb;
+        std::string target;
+        std::string body;
+        std::string type;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"hand-over code of another type", bhttp::verb::post, "/api/oauth/handover", R"({"code":1})", "application/json", 401},
+        {"hand-over body not an object", bhttp::verb::post, "/api/oauth/handover", R"([1,2])", "application/json", 401},
+        {"authType of another type", bhttp::verb::get, "/api/oauth/google/start?state=" + state_with({{"authType", 5}}), "", "", 400},
+        {"platform of another type", bhttp::verb::get, "/api/oauth/google/start?state=" + state_with({{"platform", json::array()}}),
+         "", "", 400},
+        {"a name that is not UTF-8", bhttp::verb::post, "/api/oauth/local/callback",
+         "flow=" + flow + "&email=ann%40example.com&firstname=%FF", "application/x-www-form-urlencoded", 400},
+        {"an address that is not UTF-8", bhttp::verb::post, "/api/oauth/local/callback",
+         "flow=" + flow + "&email=%C0%80ann%40example.com", "application/x-www-form-urlencoded", 400},
+    };
+    for (const auto& c : cases) {
+        Browser fresh;
+        Browser& browser = c.target.find("local/callback") != std::string::npos ? starter : fresh;
+        EXPECT_EQ(request(browser, c.verb, c.target, c.body, c.type).status, c.status) << c.what;
+        Browser anyone;
+        EXPECT_EQ(request(anyone, bhttp::verb::get, "/healthz").status, 200U) << "after " << c.what;
+    }
+    // The refused names did not spend the flow: the same browser can still finish it.
+    auto done = request(starter, bhttp::verb::post, "/api/oauth/local/callback", "flow=" + flow + "&email=ann%40example.com&firstname=Ann");
+    EXPECT_EQ(done.status, 302U) << done.body;
+}
+
+TEST_F(OAuthFlowTest, TheStandInOpensOnlyAccountsNothingElseProtects) {
+    // Through the browser's flow: an address with a password is refused, a new one is made.
+    person("pat@example.com");
+    Browser attacker;
+    auto flow = begin(attacker);
+    auto refused = request(attacker, bhttp::verb::post, "/api/oauth/local/callback", "flow=" + flow + "&email=pat%40example.com");
+    EXPECT_EQ(refused.status, 400U);
+    EXPECT_NE(refused.body.find("cannot open it"), std::string::npos) << refused.body;
+    EXPECT_EQ(attacker.cookies.count("ws-access-token"), 0U);
+}
+
+TEST_F(OAuthFlowTest, SessionPostsTakeJsonFromOurOriginOnly) {
+    // A cross-site form can send text/plain with the cookies and no preflight; it must not
+    // reach a handler that acts on the session.
+    const std::string body = R"({"code":"no-such-code"})";
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string type;
+        std::string origin;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"hand-over as text/plain", "/api/oauth/handover", "text/plain", "", 415},
+        {"hand-over from another site", "/api/oauth/handover", "application/json", "http://evil.example", 403},
+        {"hand-over, media type in capitals", "/api/oauth/handover", "Application/JSON; charset=utf-8", "http://localhost:8080", 401},
+        {"assistant as text/plain", "/api/brain", "text/plain", "http://localhost:8080", 415},
+        {"assistant from another site", "/api/brain", "application/json", "http://evil.example", 403},
+        {"assistant, JSON from our page", "/api/brain", "application/json", "http://localhost:8080", 401},
+    };
+    for (const auto& c : cases) {
+        Browser browser;
+        EXPECT_EQ(request(browser, bhttp::verb::post, c.target, body, c.type, c.origin).status, c.status) << c.what;
+    }
+    // GraphQL reads its media type without regard to case as well.
+    Browser browser;
+    EXPECT_EQ(request(browser, bhttp::verb::post, "/", R"({"query":"{__typename}"})", "Application/JSON").status, 200U);
+}
+
+class SecureOAuthTest : public OAuthFlowTest {
+protected:
+    void configure(qv::Settings& settings) override {
+        settings.oauth_local_provider = true;
+        settings.public_web_url = "https://localhost:8080";
+    }
+};
+
+TEST_F(SecureOAuthTest, TheNonceCookieIsSecureWhereTheSessionIs) {
+    Browser browser;
+    auto started = request(browser, bhttp::verb::get, "/api/oauth/google/start?state=" + state("desktop", "https://localhost:8080/redirect"));
+    ASSERT_EQ(started.status, 302U) << started.body;
+    ASSERT_EQ(started.set_cookies.size(), 1U);
+    EXPECT_NE(started.set_cookies[0].find("; Secure"), std::string::npos) << started.set_cookies[0];
 }
 
 class OAuthOffTest : public OAuthFlowTest {

@@ -1,10 +1,12 @@
 // Runs the real server on free loopback ports and talks to it over TCP.
 #include "app/server.h"
+#include "http/listener.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -19,6 +21,7 @@ struct Reply {
     std::string body;
     std::string allow_origin;
     std::string cache_control;
+    std::string policy;
 };
 
 Reply fetch(std::uint16_t port, bhttp::verb method, const std::string& target, const std::string& origin = {},
@@ -40,7 +43,7 @@ Reply fetch(std::uint16_t port, bhttp::verb method, const std::string& target, c
     bhttp::response<bhttp::string_body> res;
     bhttp::read(stream, buffer, res);
     return {res.result_int(), res.body(), std::string(res[bhttp::field::access_control_allow_origin]),
-            std::string(res[bhttp::field::cache_control])};
+            std::string(res[bhttp::field::cache_control]), std::string(res["Content-Security-Policy"])};
 }
 
 class ServerTest : public ::testing::Test {
@@ -87,6 +90,7 @@ TEST_F(ServerTest, ServesClientWithSinglePageFallback) {
     EXPECT_EQ(entry.status, 200u);
     EXPECT_NE(entry.body.find("id=\"root\""), std::string::npos);
     EXPECT_EQ(entry.cache_control, "no-cache");
+    EXPECT_EQ(entry.policy, "frame-ancestors 'self'") << "no other site may frame the client";
 
     auto asset = fetch(ports_.web, bhttp::verb::get, "/assets/app-12345678.js");
     EXPECT_EQ(asset.status, 200u);
@@ -112,6 +116,10 @@ TEST_F(ServerTest, BadRequestsGetClearStatusesAndServerKeepsServing) {
     std::string big(4096, 'x');
     std::string oversized = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 4096\r\n\r\n" + big;
     EXPECT_EQ(fetch(ports_.api, bhttp::verb::get, "", "", oversized).status, 413u);
+    std::string huge_header = "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(20000, 'y') + "\r\n\r\n";
+    auto too_long = fetch(ports_.api, bhttp::verb::get, "", "", huge_header);
+    EXPECT_EQ(too_long.status, 431u);
+    EXPECT_NE(too_long.body.find("header fields too large"), std::string::npos) << too_long.body;
     EXPECT_EQ(fetch(ports_.api, bhttp::verb::get, "/healthz").status, 200u);
 }
 
@@ -157,4 +165,37 @@ TEST(ServerLifecycle, SecondServerOnABusyPortFailsCleanly) {
     auto result = second.start();
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().find("cannot listen"), std::string::npos);
+}
+
+namespace {
+
+// Throws on /throw (a standard exception) and /throw-int (anything else), answers otherwise.
+class ThrowingHandler final : public qv::http::Handler {
+public:
+    qv::http::Response handle(qv::http::Request& request) override {
+        if (request.target() == "/throw") throw std::runtime_error("handler fault");
+        if (request.target() == "/throw-int") throw 42;
+        return qv::http::make_response(request, bhttp::status::ok, "text/plain", "alive");
+    }
+};
+
+}  // namespace
+
+TEST(HttpListener, AHandlerThatThrowsCostsOneRequestNotTheListener) {
+    asio::io_context ioc;
+    auto listener = qv::http::Listener::open(ioc, "127.0.0.1", 0, std::make_shared<ThrowingHandler>(), {});
+    ASSERT_TRUE(listener) << listener.error();
+    (*listener)->start();
+    std::thread runner([&] { ioc.run(); });
+    const auto port = (*listener)->port();
+    for (const char* target : {"/throw", "/throw-int", "/throw"}) {
+        auto answer = fetch(port, bhttp::verb::get, target);
+        EXPECT_EQ(answer.status, 500u) << target;
+        EXPECT_EQ(answer.body.find("handler fault"), std::string::npos) << "internals stay in the log";
+        auto after = fetch(port, bhttp::verb::get, "/ok");
+        EXPECT_EQ(after.status, 200u) << "after " << target;
+        EXPECT_EQ(after.body, "alive");
+    }
+    (*listener)->stop();
+    runner.join();
 }

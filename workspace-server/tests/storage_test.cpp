@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 
 #include "app/demo_workspace.h"
 #include "app/secrets.h"
@@ -208,6 +209,25 @@ qv::Status insert_team(qv::storage::Database& db, const char* id) {
 }
 
 }  // namespace
+
+TEST(Store, ATransactionWhoseWorkThrowsRollsBackAndTheConnectionWritesOn) {
+    auto dir = fresh_dir("qv-store-throw");
+    auto store = qv::storage::Store::open(dir / "w.sqlite3");
+    ASSERT_TRUE(store) << store.error();
+    EXPECT_THROW((*store)->transaction([](qv::storage::Database& db) -> qv::Status {
+        EXPECT_TRUE(insert_team(db, "lost"));
+        throw std::runtime_error("the work failed halfway");
+    }),
+                 std::runtime_error);
+    auto mine = (*store)->connection();
+    ASSERT_TRUE(mine);
+    EXPECT_NE(sqlite3_get_autocommit((*mine)->handle()), 0) << "no transaction is left open";
+    EXPECT_EQ(count_teams(**mine), 0) << "nothing of the thrown work stays";
+    auto next = (*store)->transaction([](qv::storage::Database& db) { return insert_team(db, "kept"); });
+    EXPECT_TRUE(next) << next.error();
+    EXPECT_EQ(count_teams(**mine), 1);
+    fs::remove_all(dir);
+}
 
 // A query's reads share one snapshot; writes in the middle still commit at once, on a fresh
 // snapshot, and leave no transaction open behind them.

@@ -86,9 +86,10 @@ public:
     // Expires `user` only: after "No access token" or "Invalid refresh token", so the page
     // stops believing it is signed in and does not bounce between "/signin" and "/".
     void clear_user_cookie(HttpExchange* exchange) const;
+    // Whether cookies carry Secure: the web client is served over https.
+    [[nodiscard]] bool secure() const;
 
 private:
-    [[nodiscard]] bool secure() const;
 
     AccountsConfig config_;
     storage::Store* store_;

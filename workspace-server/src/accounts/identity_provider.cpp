@@ -71,7 +71,7 @@ Result<ProviderIdentity> LocalIdentityProvider::verify(std::string_view id_token
         return Error{"Sign-in token expired"};
     }
     ProviderIdentity identity{name_, text_claim(claims, "sub"), normalize_email(text_claim(claims, "email")),
-                              text_claim(claims, "given_name"), text_claim(claims, "family_name")};
+                              text_claim(claims, "given_name"), text_claim(claims, "family_name"), true};
     if (identity.subject.empty() || !valid_email(identity.email)) return Error{kInvalidProviderToken};
     return identity;
 }

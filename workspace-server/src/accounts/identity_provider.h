@@ -25,6 +25,9 @@ struct ProviderIdentity {
     std::string email;     // proven by the provider
     std::string firstname;
     std::string lastname;
+    // Vouched for by the local stand-in, which proves nothing about the address: such an
+    // identity may only make new accounts and return to accounts the stand-in itself made.
+    bool stand_in = false;
 };
 
 class IdentityProvider {

@@ -220,7 +220,7 @@ http::Response OAuthRoutes::start(const http::Request& request, const std::strin
     }
     auto response = redirect(request, location);
     response.insert(bhttp::field::set_cookie,
-                    set_cookie(kNonceCookie, nonce, {.http_only = true, .secure = false, .max_age_seconds = kFlowSeconds}));
+                    set_cookie(kNonceCookie, nonce, {.http_only = true, .secure = accounts_->secure(), .max_age_seconds = kFlowSeconds}));
     return response;
 }
 
@@ -260,7 +260,12 @@ http::Response OAuthRoutes::local_callback(const http::Request& request) const {
     if (!flow) return failed(request, flow.error());
     // The stand-in answers as a provider would: with an ID token, checked like any other.
     const LocalIdentityProvider* provider = accounts_->local_provider(flow->provider);
-    if (provider == nullptr) return failed(request, "This sign-in is not available on this server.");
+    // A flow started for the provider's own pages must end there: the stand-in's form would
+    // otherwise vouch for any address in it.
+    const JwksIdentityProvider* real = accounts_->configured_provider(flow->provider);
+    if (provider == nullptr || !config_.local_provider || (real != nullptr && real->runs_code_flow())) {
+        return failed(request, "This sign-in is not available on this server.");
+    }
     std::string nonce = id_token_nonce(accounts_->config().session_key, form["flow"]);
     auto identity = provider->verify(
         provider->issue({flow->provider, email, email, form["firstname"], form["lastname"]}, now_seconds(), kIdTokenSeconds, nonce), nonce);
@@ -306,7 +311,8 @@ http::Response OAuthRoutes::finish(const http::Request& request, const OAuthFlow
         auto raw = nlohmann::json::parse(flow.state, nullptr, false);
         auto signed_in = provider_sign_in(db, identity, invitation_from(raw));
         if (!signed_in) {
-            failure = signed_in.error() == kInvitationMismatch ? std::string(kInvitationMismatch) : std::string();
+            failure = signed_in.error() == kInvitationMismatch || signed_in.error() == kStandInRefused ? signed_in.error()
+                                                                                                          : std::string();
             return Error{signed_in.error()};
         }
         joined = signed_in->joined_space;
@@ -333,7 +339,7 @@ http::Response OAuthRoutes::finish(const http::Request& request, const OAuthFlow
     }
     auto response = redirect(request, location);
     copy_cookies(exchange, response);
-    response.insert(bhttp::field::set_cookie, set_cookie(kNonceCookie, "", {.http_only = true, .secure = false, .max_age_seconds = 0}));
+    response.insert(bhttp::field::set_cookie, set_cookie(kNonceCookie, "", {.http_only = true, .secure = accounts_->secure(), .max_age_seconds = 0}));
     return response;
 }
 

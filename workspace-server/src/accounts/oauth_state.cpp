@@ -65,6 +65,9 @@ Result<OAuthState> decode_oauth_state(std::string_view encoded) {
     if (json.is_discarded() || !json.is_object() || !json.contains("redirectUri") || !json["redirectUri"].is_string()) {
         return Error{"Invalid sign-in state"};
     }
+    for (const char* key : {"authType", "platform"}) {
+        if (json.contains(key) && !json[key].is_string()) return Error{"Invalid sign-in state"};
+    }
     OAuthState state;
     state.redirect_uri = json["redirectUri"].get<std::string>();
     state.auth_type = text_member(json, "authType", "signin");

@@ -75,6 +75,11 @@ Result<ProviderSignIn> provider_sign_in(storage::Database& db, const ProviderIde
     ProviderSignIn result;
     auto user = find_user_by_email(db, identity.email);
     if (user) {
+        // The stand-in signs in whoever types an address, so it may open only accounts nothing
+        // else protects: its own, and accounts made in advance that nobody has claimed yet.
+        if (identity.stand_in && (!user->password_hash.empty() || (user->login != "email" && user->login != identity.provider))) {
+            return Error{kStandInRefused};
+        }
         result.user_id = user->id;
         result.is_new = !user->verified;
         // Whoever set a password on an address nobody had proved could otherwise sign in

@@ -44,5 +44,7 @@ Result<ProviderSignIn> provider_sign_in(storage::Database& db, const ProviderIde
 Result<std::string> honour_invitation(storage::Database& db, const std::string& user_id, const Invitation& invitation);
 
 inline constexpr const char* kInvitationMismatch = "Email does not match the invitation";
+inline constexpr const char* kStandInRefused =
+    "This account signs in with its password or another provider; the local sign-in page cannot open it";
 
 }  // namespace qv::accounts

@@ -5,11 +5,11 @@ namespace {
 
 std::optional<UserRow> user_row(storage::Database& db, const char* where, const std::string& key) {
     auto q = db.prepare(std::string("SELECT id, email, COALESCE(team_id, ''), COALESCE(password_hash, ''), verified, "
-                                    "deleted_at IS NOT NULL FROM users WHERE ") + where);
+                                    "deleted_at IS NOT NULL, login FROM users WHERE ") + where);
     if (!q) return std::nullopt;
     q->bind(1, key);
     if (!q->step()) return std::nullopt;
-    return UserRow{q->text(0), q->text(1), q->text(2), q->text(3), q->integer(4) != 0, q->integer(5) != 0};
+    return UserRow{q->text(0), q->text(1), q->text(2), q->text(3), q->integer(4) != 0, q->integer(5) != 0, q->text(6)};
 }
 
 nlohmann::json text_or_null(const storage::Statement& q, int column) {

@@ -20,6 +20,7 @@ struct UserRow {
     std::string password_hash;
     bool verified = false;
     bool deleted = false;
+    std::string login;  // how the account signs in: "email" (password) or a provider's name
 };
 
 std::optional<UserRow> find_user_by_email(storage::Database& db, const std::string& email);

@@ -100,7 +100,10 @@ FieldValue login_with_provider(const ResolveParams& p, const char* provider) {
     std::string joined;
     auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
         auto done = provider_sign_in(db, *identity, invitation);
-        if (!done) return done.error() == kInvitationMismatch ? FieldValue::error(kInvitationMismatch) : internal_error();
+        if (!done) {
+            if (done.error() == kInvitationMismatch || done.error() == kStandInRefused) return FieldValue::error(done.error());
+            return internal_error();
+        }
         joined = done->joined_space;
         return signed_in(p, db, done->user_id, done->is_new);
     });

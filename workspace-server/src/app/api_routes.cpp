@@ -1,8 +1,11 @@
 #include "app/api_routes.h"
 
+#include <algorithm>
+
 #include <boost/beast/websocket.hpp>
 
 #include "app/graphql_service.h"
+#include "http/media_type.h"
 
 namespace qv::app {
 namespace bhttp = http::bhttp;
@@ -96,7 +99,15 @@ http::Response ApiRoutes::handle(http::Request& request) {
     } else if (path == "/healthz") {
         response = http::make_response(request, bhttp::status::ok, "application/json", R"({"status":"ok"})");
     } else if (const auto* mount = rest_for(path)) {
-        response = mount->handler->handle(request);
+        bool json_post = request.method() == bhttp::verb::post &&
+                         std::find(mount->json_posts.begin(), mount->json_posts.end(), path) != mount->json_posts.end();
+        if (json_post && !origin_allowed(request)) {
+            response = http::make_error(request, bhttp::status::forbidden, "origin not allowed");
+        } else if (json_post && !http::is_json_body(request)) {
+            response = http::make_error(request, bhttp::status::unsupported_media_type, "this endpoint takes application/json");
+        } else {
+            response = mount->handler->handle(request);
+        }
     } else {
         response = http::make_error(request, bhttp::status::not_found, "not found");
     }

@@ -20,6 +20,9 @@ class GraphqlService;
 struct RestMount {
     std::string prefix;
     std::shared_ptr<http::Handler> handler;
+    // Paths under `prefix` whose POST acts on the caller's session: they take JSON only (which a
+    // cross-site page cannot send without a preflight) and only from our web origin, as GraphQL.
+    std::vector<std::string> json_posts;
 };
 
 // What the API routes hand requests to; either may be null (its endpoint then answers 404).

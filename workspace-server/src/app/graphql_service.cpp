@@ -1,5 +1,7 @@
 #include "app/graphql_service.h"
 
+#include "http/media_type.h"
+
 #include "accounts/cookies.h"
 #include "accounts/http_exchange.h"
 
@@ -67,9 +69,7 @@ graphql::RequestContext GraphqlService::context_for(std::optional<graphql::Viewe
 
 http::Response GraphqlService::handle_http(const http::Request& request) const {
     // JSON only: a cross-site page cannot send it without a preflight, which CORS refuses.
-    auto type = request[bhttp::field::content_type];
-    std::string_view content_type(type.data(), type.size());
-    if (!content_type.starts_with("application/json")) {
+    if (!http::is_json_body(request)) {
         return http::make_error(request, bhttp::status::unsupported_media_type, "GraphQL requests must be application/json");
     }
     auto context = context_for(authenticator_->from_request(request));

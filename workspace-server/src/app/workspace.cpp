@@ -65,7 +65,8 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
         {"/api/oauth/", std::make_shared<accounts::OAuthRoutes>(
                             accounts::OAuthConfig{origin_of(settings.public_web_url), settings.workspace_domain, settings.oauth_local_provider,
                                                   settings.public_api_url},
-                            workspace.accounts.get())});
+                            workspace.accounts.get()),
+         {"/api/oauth/handover"}});
     workspace.graphql = std::make_shared<GraphqlService>(
         workspace.engine, std::make_shared<accounts::SessionAuthenticator>(session_key), workspace.bus, services);
     assistant::mount_brain(workspace, settings, session_key);

@@ -12,7 +12,8 @@ std::shared_ptr<const AssistantModel> model_from(const Settings& settings) {
 
 void mount_brain(app::Workspace& workspace, const Settings& settings, const std::string& session_key) {
     workspace.rest.push_back(
-        app::RestMount{std::string(kBrainPath), std::make_shared<BrainRoutes>(workspace.store, session_key, model_from(settings))});
+        app::RestMount{std::string(kBrainPath), std::make_shared<BrainRoutes>(workspace.store, session_key, model_from(settings)),
+                       {std::string(kBrainPath)}});
 }
 
 }  // namespace qv::assistant

@@ -12,7 +12,8 @@ Status mount_internal_api(app::Workspace& workspace, const Settings& settings, c
     }
     workspace.rest.push_back(app::RestMount{
         std::string(kInternalPrefix),
-        std::make_shared<InternalApi>(workspace.store, workspace.bus, session_key, secrets->collab_shared_secret)});
+        std::make_shared<InternalApi>(workspace.store, workspace.bus, session_key, secrets->collab_shared_secret),
+        {}});
     return ok_status();
 }
 

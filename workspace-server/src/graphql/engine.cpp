@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "graphql/cost.h"
 #include "graphql/input_coercion.h"
 #include "graphql/parser.h"
 #include "graphql/query_scope.h"
@@ -118,6 +119,11 @@ Outcome<PreparedOperation> Engine::prepare(std::string_view query, std::string_v
     }
     if (!errors.empty()) {
         return errors;
+    }
+    if (auto cost = estimate_cost(*op, *coerced, limits_); cost > limits_.max_cost) {
+        return GraphQLError("Operation is too costly: its estimated cost " + std::to_string(cost) + " exceeds the maximum of " +
+                                std::to_string(limits_.max_cost) + "; ask for smaller pages or fewer fields.",
+                            op->loc);
     }
     PreparedOperation prepared(*doc, op, std::move(*coerced));
     if (op->type == OperationType::Subscription) {

@@ -18,6 +18,11 @@ struct Limits {
     std::uint32_t max_aliases = 50;
     // Cap on the arguments named first, limit and take, literal or from a variable.
     std::int64_t max_page_size = 500;
+    // Estimated work of one operation (see cost.h): a field per object it is asked on, lists
+    // multiplied by their page. The client's heaviest page is a few tens of thousands.
+    std::uint64_t max_cost = 200'000;
+    // What a list without a page-size argument is taken to hold, for that estimate.
+    std::uint64_t unpaged_list_estimate = 10;
     // Nesting of JSON values taken in (variables, request body) and written out (JSON scalar).
     std::uint32_t max_json_depth = 64;
     bool allow_introspection = false;

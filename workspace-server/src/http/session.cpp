@@ -62,7 +62,10 @@ void Session::on_read(beast::error_code ec) {
         auto status = ec == bhttp::error::body_limit ? bhttp::status::payload_too_large
                       : ec == bhttp::error::header_limit ? bhttp::status::request_header_fields_too_large
                                                           : bhttp::status::bad_request;
-        auto response = make_error(bare, status, ec == bhttp::error::body_limit ? "request body too large" : "malformed request");
+        auto response = make_error(bare, status,
+                                   status == bhttp::status::payload_too_large                 ? "request body too large"
+                                   : status == bhttp::status::request_header_fields_too_large ? "request header fields too large"
+                                                                                              : "malformed request");
         response.keep_alive(false);
         write(std::move(response));
         return;

@@ -66,7 +66,15 @@ Status Store::transaction(const std::function<Status(Database&)>& work) {
     if (auto begun = (*db)->begin_immediate(); !begun) {
         return begun;
     }
-    Status result = work(**db);
+    Status result = ok_status();
+    try {
+        result = work(**db);
+    } catch (...) {
+        // Left open, the transaction would hold the write lock and the next BEGIN on this
+        // thread's connection would fail for good.
+        (*db)->rollback();
+        throw;
+    }
     if (!result) {
         (*db)->rollback();
         return result;

@@ -142,6 +142,10 @@ http::Response StaticSite::handle(http::Request& request) {
     bool hashed_asset = target.starts_with("/assets/") && found.kind == Resolution::Kind::file;
     response.set(http::bhttp::field::cache_control, hashed_asset ? "public, max-age=31536000, immutable" : "no-cache");
     response.set("X-Content-Type-Options", "nosniff");
+    // The page's own policy travels in its entry page (the build knows its servers); framing
+    // can only be refused by a header, so no other site can lay the client under its own page.
+    response.set("Content-Security-Policy", "frame-ancestors 'self'");
+    response.set("X-Frame-Options", "SAMEORIGIN");
     if (request.method() == http::bhttp::verb::head) {
         auto size = response.body().size();
         response.body().clear();

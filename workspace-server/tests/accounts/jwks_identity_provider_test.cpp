@@ -210,4 +210,22 @@ TEST_F(GoogleSignInTest, LoginGoogleTakesTheProvidersToken) {
               "This sign-in is not available on this server");
 }
 
+TEST_F(GoogleSignInTest, AProvenAddressTakesTheAccountFromWhoeverRegisteredIt) {
+    // Mallory registers Vic's address with her own password and never verifies it.
+    ASSERT_EQ(sign_up("vic@example.com", "mallory-secret").error(), "");
+    const std::int64_t now = qv::accounts::unix_now();
+    const json claims{{"iss", "https://accounts.google.com"}, {"aud", "web-client"}, {"sub", "g-9"}, {"email", "vic@example.com"},
+                      {"email_verified", true}, {"iat", now}, {"exp", now + 300}};
+    qv::testing::Browser vic;
+    ASSERT_EQ(gql(&vic, "mutation G($t:String!){loginGoogle(token:$t){isNew}}", {{"t", key_.token(claims)}}).error(), "");
+    qv::testing::Browser mallory;
+    constexpr const char* kPasswordLogin = "mutation{login(email:\"vic@example.com\",password:\"mallory-secret\"){token}}";
+    EXPECT_NE(gql(&mallory, kPasswordLogin).error(), "");
+    EXPECT_TRUE(mallory.cookies.empty());
+    // Nor can a password be set on the provider's account afterwards, and the address is taken.
+    EXPECT_EQ(sign_up("vic@example.com", "mallory-secret").error(), "Email already in use");
+    EXPECT_NE(gql(nullptr, "query{checkEmail(email:\"vic@example.com\")}").body["data"]["checkEmail"], "Pending Registration");
+    EXPECT_NE(gql(&mallory, kPasswordLogin).error(), "");
+}
+
 }  // namespace

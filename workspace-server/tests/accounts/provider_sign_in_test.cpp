@@ -251,7 +251,8 @@ TEST_F(ProviderSignInTest, SignUpFromAnInvitationJoinsOnceTheInvitedAddressIsPro
     EXPECT_NE(team_of(eve), team_of(inviting.ann));
     EXPECT_EQ(space_member(inviting.space, id_of(eve)), -1);
     // Signing in from the invitation of a team that invited an existing account accepts it.
-    Browser dan = person("dan@example.com");
+    Browser dan;
+    ASSERT_EQ(google(&dan, google_token("dan@example.com")).error(), "");
     ASSERT_EQ(gql(&inviting.ann, "mutation M($e:String){addUserTeam(email:$e){id}}", {{"e", "dan@example.com"}}).error(), "");
     auto joined = google(&dan, google_token("dan@example.com"), {{"p", inviting.space}, {"i", ann_id}});
     ASSERT_EQ(joined.error(), "");
@@ -259,19 +260,41 @@ TEST_F(ProviderSignInTest, SignUpFromAnInvitationJoinsOnceTheInvitedAddressIsPro
     EXPECT_EQ(space_member(inviting.space, id_of(dan)), 1);
 }
 
-TEST_F(ProviderSignInTest, AProvenAddressTakesTheAccountFromWhoeverRegisteredIt) {
-    // Mallory registers Vic's address with her own password and never verifies it.
-    ASSERT_EQ(sign_up("vic@example.com", "mallory-secret").error(), "");
-    Browser vic;
-    ASSERT_EQ(google(&vic, google_token("vic@example.com")).error(), "");
-    Browser mallory;
-    auto attempt = gql(&mallory, "mutation{login(email:\"vic@example.com\",password:\"mallory-secret\"){token}}");
-    EXPECT_NE(attempt.error(), "");
-    EXPECT_TRUE(mallory.cookies.empty());
-    // Nor can a password be set on the provider's account afterwards, and the address is taken.
-    EXPECT_EQ(sign_up("vic@example.com", "mallory-secret").error(), "Email already in use");
-    EXPECT_NE(gql(nullptr, "query{checkEmail(email:\"vic@example.com\")}").body["data"]["checkEmail"], "Pending Registration");
-    EXPECT_NE(gql(&mallory, "mutation{login(email:\"vic@example.com\",password:\"mallory-secret\"){token}}").error(), "");
+TEST_F(ProviderSignInTest, TheStandInOpensOnlyAccountsNothingElseProtects) {
+    // The stand-in believes any address typed into it, so it must not open an account that a
+    // password or another provider protects, verified or not.
+    person("pam@example.com");
+    ASSERT_EQ(sign_up("una@example.com", "someone-elses").error(), "");
+    Browser apple_user;
+    ASSERT_EQ(gql(&apple_user, kLoginApple,
+                  {{"t", workspace_.accounts->local_provider("apple")->issue({"apple", "", "abe@example.com", "", ""},
+                                                                             qv::accounts::unix_now(), 300)}})
+                  .error(),
+              "");
+    Browser own;
+    ASSERT_EQ(google(&own, google_token("gil@example.com")).error(), "");
+    ASSERT_EQ(gql(&own, "mutation M($e:String){addUserTeam(email:$e){id}}", {{"e", "ida@example.com"}}).error(), "");
+    struct Case {
+        const char* email;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"pam@example.com", false},  // verified, with a password
+        {"una@example.com", false},  // registered with a password, not verified yet
+        {"abe@example.com", false},  // made through the other provider
+        {"gil@example.com", true},   // made through this stand-in
+        {"ida@example.com", true},   // made in advance by an invitation, not claimed yet
+        {"new@example.com", true},   // nobody's yet
+    };
+    for (const auto& c : cases) {
+        Browser browser;
+        auto answer = google(&browser, google_token(c.email));
+        EXPECT_EQ(answer.error().empty(), c.opens) << c.email << ": " << answer.error();
+        EXPECT_EQ(browser.cookies.count("ws-access-token"), c.opens ? 1U : 0U) << c.email;
+    }
+    // The refused password still opens its own account.
+    Browser pam;
+    EXPECT_EQ(gql(&pam, "mutation{login(email:\"pam@example.com\",password:\"correct horse\"){token}}").error(), "");
 }
 
 }  // namespace
