@@ -61,7 +61,7 @@ export function Rail({ preview }: { preview: Preview }) {
   const click = (key: string) => {
     preview.commitClick(key);
     if (key === 'chats') openChats();
-    else if (key === 'askai') void openAssistant();
+    else if (key === 'askai') openAssistant();
     else openSection(key);
   };
 
