@@ -8,7 +8,7 @@ import { Button, dispatchToast, Icon } from 'src/tessel';
 import { useFileDelete } from 'src/hooks/files/use-file-delete';
 import { useFileDownload } from 'src/hooks/files/use-file-download';
 import { useFileUploader } from 'src/hooks/files/use-file-uploader';
-import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
+import { useTaskFileLinks } from 'src/hooks/tasks/use-task-file-links';
 import { useUsers } from 'src/hooks/users/use-users';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { previewSources } from 'src/utils/files/file-address';
@@ -50,7 +50,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
   const { uploadFiles } = useFileUploader();
   const { downloadFiles } = useFileDownload();
   const { delFile } = useFileDelete();
-  const { updateTask } = useTaskUpdate();
+  const { linkFiles, unlinkFile } = useTaskFileLinks(taskId, fileIds);
   const list = useQuery<{ getFiles: FileRecord[] | null }>(GET_FILES, { variables: { task: taskId, limit: TASK_FILES_LIMIT } });
   const files = [...(list.data?.getFiles ?? [])]
     .filter((file) => !file.deletedAt)
@@ -62,7 +62,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
     setUploading(true);
     try {
       const created = await uploadFiles(picked, { teamId, project: spaceId, task: taskId });
-      if (created.length) updateTask({ id: taskId, files: [...fileIds, ...created.map((file) => file.id)] });
+      if (created.length) linkFiles(created.map((file) => file.id));
       if (created.length < picked.length) {
         dispatchToast({ variant: 'error', title: t('files.uploadFailed', { defaultValue: 'Upload failed' }) });
       }
@@ -73,7 +73,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
 
   const remove = async (file: FileRecord) => {
     setMenu(null);
-    if (await delFile(file.id)) updateTask({ id: taskId, files: fileIds.filter((id) => id !== file.id) });
+    if (await delFile(file.id)) unlinkFile(file.id);
   };
 
   const open = (file: FileRecord) => {
