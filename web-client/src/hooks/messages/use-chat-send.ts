@@ -24,7 +24,7 @@ export function useChatSend(chat: ChatRef) {
       try {
         if (target) {
           setEditing(null);
-          await ediMessage(target, payload.body);
+          await ediMessage(target, payload.body, payload.entities);
         } else {
           await sendMessage(payload.body, chat, { parentId, entities: payload.entities });
         }
