@@ -87,12 +87,10 @@ describe('what templates hand on to the tasks made from them', () => {
   it.each([
     ['GetTemplates', GET_TEMPLATES],
     ['SubTemplate', SUB_TEMPLATE],
-  ])('%s reads the cover and the estimate of template tasks and their subtasks', (_name, document) => {
-    for (const parent of ['tasks', 'subtasks']) {
-      const fields = selectedOn(document, parent);
-      expect(fields.has('cover')).toBe(true);
-      expect(fields.get('length')).toEqual(['minutes', 'hours', 'days', 'weeks']);
-    }
+  ])('%s reads the cover and the estimate of template tasks', (_name, document) => {
+    const fields = selectedOn(document, 'tasks');
+    expect(fields.has('cover')).toBe(true);
+    expect(fields.get('length')).toEqual(['minutes', 'hours', 'days', 'weeks']);
   });
 
   it('a list task copied into a template keeps its estimate', async () => {

@@ -327,10 +327,7 @@ export const TEMPLATE_SELECTION = `
     ${TASK_SELECTION}
     ${TEMPLATE_TASK_EXTRAS}
     preview
-    subtasks {
-      ${TASK_SELECTION}
-      ${TEMPLATE_TASK_EXTRAS}
-    }
+    subtasks { ${TASK_SELECTION} }
   }
   docs { id title emoji }
   lists { id name color isSprint }
