@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router';
 import { GET_TASK } from 'src/js/queries';
 import { PRIORITIES, SPACE_COLORS, type Task, type TrackingTime, type User } from 'src/js/types';
-import { Button, dispatchToast, Icon, Input, useDialog } from 'src/tessel';
+import { Button, Checkbox, dispatchToast, Icon, Input, Select, useDialog } from 'src/tessel';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
@@ -26,6 +26,7 @@ import { CoverPicker } from './CoverPicker';
 import { GithubSection } from './GithubSection';
 import { ParentSearch, type ParentMode } from './ParentSearch';
 import { RepeatPicker } from './RepeatPicker';
+import { stateOptions } from './StateDot';
 import { SubtaskPanel } from './SubtaskPanel';
 import { TaskChat } from './TaskChat';
 import { TaskAttachments } from './TaskAttachments';
@@ -184,23 +185,22 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
         <header className="qv-task-dialog__header">
           {payload.isTemplate ? <span className="qv-chip">{t('tasks.dialog.template', { defaultValue: 'Template' })}</span> : null}
           {!payload.isTemplate ? (
-            <select aria-label="Space" value={spaceId ?? ''} onChange={(e) => changeSpace(e.target.value)} data-testid="dialog-space">
-              {spaces.map((s) => (
-                <option key={s.id} value={s.id}>
-                  {s.name}
-                </option>
-              ))}
-            </select>
+            <Select
+              aria-label={t('workspace.space', { defaultValue: 'Space' })}
+              value={spaceId ?? ''}
+              options={spaces.map((s) => ({ value: s.id, label: s.name ?? '' }))}
+              onChange={changeSpace}
+              data-testid="dialog-space"
+            />
           ) : null}
           {!payload.isTemplate ? (
-            <select aria-label="List" value={draft.sprint?.id ?? ''} onChange={(e) => edit({ sprint: e.target.value ? { id: e.target.value } : null })} data-testid="dialog-list">
-              <option value="">{t('tasks.menu.noList', { defaultValue: 'No list' })}</option>
-              {lists.map((l) => (
-                <option key={l.id} value={l.id}>
-                  {l.name}
-                </option>
-              ))}
-            </select>
+            <Select
+              aria-label={t('workspace.list', { defaultValue: 'List' })}
+              value={draft.sprint?.id ?? ''}
+              options={[{ value: '', label: t('tasks.menu.noList', { defaultValue: 'No list' }) }, ...lists.map((l) => ({ value: l.id, label: l.name ?? '' }))]}
+              onChange={(id) => edit({ sprint: id ? { id } : null })}
+              data-testid="dialog-list"
+            />
           ) : null}
           {isNew && !payload.isTemplate ? <TaskTemplatePicker onPick={(values) => edit(values)} /> : null}
           {saved?.parentTask?.name ? <span className="qv-task-dialog__path">{saved.parentTask.name} /</span> : null}
@@ -248,13 +248,13 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
             <dl className="qv-task-props">
               <dt>{t('tasks.props.state', { defaultValue: 'State' })}</dt>
               <dd>
-                <select aria-label="State" value={state?.id ?? ''} onChange={(e) => edit({ stateProject: states.find((s) => s.id === e.target.value) ?? { id: e.target.value } })} data-testid="task-state">
-                  {states.map((s) => (
-                    <option key={s.id} value={s.id}>
-                      {s.value}
-                    </option>
-                  ))}
-                </select>
+                <Select
+                  aria-label={t('tasks.props.state', { defaultValue: 'State' })}
+                  value={state?.id ?? ''}
+                  options={stateOptions(states)}
+                  onChange={(id) => edit({ stateProject: states.find((s) => s.id === id) ?? { id } })}
+                  data-testid="task-state"
+                />
               </dd>
               <dt>{t('tasks.props.assignees', { defaultValue: 'Assignees' })}</dt>
               <dd className="qv-task-props__users" data-testid="task-assignees">
@@ -298,14 +298,16 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               </dd>
               <dt>{t('tasks.props.priority', { defaultValue: 'Priority' })}</dt>
               <dd>
-                <select aria-label="Priority" value={draft.priority ?? ''} onChange={(e) => edit({ priority: e.target.value === '' ? null : (Number(e.target.value) as Task['priority']) })} data-testid="task-priority">
-                  <option value="">{t('tasks.priority.none', { defaultValue: 'No priority set' })}</option>
-                  {PRIORITIES.filter((p) => p.value !== null).map((p) => (
-                    <option key={p.name} value={p.value!}>
-                      {p.name}
-                    </option>
-                  ))}
-                </select>
+                <Select
+                  aria-label={t('tasks.props.priority', { defaultValue: 'Priority' })}
+                  value={draft.priority === null || draft.priority === undefined ? '' : String(draft.priority)}
+                  options={[
+                    { value: '', label: t('tasks.priority.none', { defaultValue: 'No priority set' }) },
+                    ...PRIORITIES.filter((p) => p.value !== null).map((p) => ({ value: String(p.value), label: p.name })),
+                  ]}
+                  onChange={(value) => edit({ priority: value === '' ? null : (Number(value) as Task['priority']) })}
+                  data-testid="task-priority"
+                />
               </dd>
               <dt>{t('tasks.props.estimate', { defaultValue: 'Estimated' })}</dt>
               <dd>
@@ -369,7 +371,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
             <TaskDescriptionSlot taskId={payload.id} spaceId={spaceId} title={draft.name ?? undefined} onDraftState={(state) => (yjs.current = state)} />
             {saved ? (
               <label className="qv-follow" title={follow.getTooltipText()}>
-                <input type="checkbox" checked={follow.isSubscribed} disabled={follow.isAssignedUser} onChange={(e) => follow.handleSubscribeSwitch(e.target.checked)} data-testid="task-follow" />
+                <Checkbox checked={follow.isSubscribed} disabled={follow.isAssignedUser} onCheckedChange={follow.handleSubscribeSwitch} data-testid="task-follow" />
                 {follow.getSwitchLabel()}
               </label>
             ) : null}
