@@ -13,5 +13,6 @@ export { Tooltip, TooltipProvider, TOOLTIP_DELAY_MS } from './components/Tooltip
 export { Menu, MenuTrigger, MenuContent, MenuItem, MenuSeparator } from './components/Menu';
 export { Select, type SelectOption, type SelectProps } from './components/Select';
 export { Checkbox, type CheckboxProps } from './components/Checkbox';
+export { PlainButton } from './components/PlainButton';
 export { layers } from './themes/layers';
 export { color, cssVariable, colorTokens, applyTheme, type ColorToken, type ThemeName } from './themes/colors';

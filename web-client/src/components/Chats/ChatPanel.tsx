@@ -14,7 +14,7 @@ import { useReactions } from 'src/hooks/messages/use-reactions';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
 import { useUsers } from 'src/hooks/users/use-users';
-import { dispatchToast } from 'src/tessel';
+import { dispatchToast, PlainButton } from 'src/tessel';
 import { MessageComposer, type MentionPerson } from './MessageComposer';
 import { fullName } from './MessageItem';
 import { MessageList } from './MessageList';
@@ -98,9 +98,9 @@ export function ChatPanel({ chat, presentation = 'standard', spaceId }: Props) {
     return (
       <section className="qv-chat-panel" data-testid="thread-view" data-chat-kind={chat.kind} data-chat-id={chat.id}>
         <header className="qv-chat-panel__thread-head">
-          <button type="button" className="qv-composer__close" onClick={() => setThreadId(null)} aria-label={t('chats.back', { defaultValue: 'Back' })} data-testid="thread-back">
+          <PlainButton type="button" className="qv-composer__close" onClick={() => setThreadId(null)} aria-label={t('chats.back', { defaultValue: 'Back' })} data-testid="thread-back">
             <ArrowLeft size={16} />
-          </button>
+          </PlainButton>
           <span>
             {replies.length} {replies.length === 1 ? t('chats.reply', { defaultValue: 'reply' }) : t('chats.replies', { defaultValue: 'replies' })}
           </span>

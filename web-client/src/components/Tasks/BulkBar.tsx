@@ -2,7 +2,7 @@ import { X } from 'lucide-react';
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { PRIORITIES } from 'src/js/types';
-import { Button, Icon, Select, useDialog } from 'src/tessel';
+import { Button, Icon, Input, PlainButton, Select, useDialog } from 'src/tessel';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
 import { useTaskStates } from 'src/hooks/tasks/use-task-states';
@@ -94,13 +94,13 @@ export function BulkBar() {
         options={PRIORITIES.map((p) => ({ value: p.value === null ? UNASSIGN : String(p.value), label: p.name }))}
         onChange={(value) => void actions.setPriority(value === UNASSIGN ? null : Number(value))}
       />
-      <input type="date" aria-label="Due date" data-testid="bulk-due" onChange={(e) => void actions.setDueDate(toIso(e.target.value))} />
+      <Input type="date" aria-label={t('tasks.props.due', { defaultValue: 'Due Date' })} data-testid="bulk-due" onChange={(e) => void actions.setDueDate(toIso(e.target.value))} />
       <Button variant="danger" size="small" onClick={confirmDelete} data-testid="bulk-delete">
         {t('tasks.delete.confirm', { defaultValue: 'Delete' })}
       </Button>
-      <button type="button" className="qv-icon-button" aria-label="Clear selection" onClick={clearSelection}>
+      <PlainButton type="button" className="qv-icon-button" aria-label="Clear selection" onClick={clearSelection}>
         <Icon icon={X} size={14} />
-      </button>
+      </PlainButton>
     </div>
   );
 }

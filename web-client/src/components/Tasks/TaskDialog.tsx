@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router';
 import { GET_TASK } from 'src/js/queries';
 import { PRIORITIES, SPACE_COLORS, type Task, type TrackingTime, type User } from 'src/js/types';
-import { Button, Checkbox, dispatchToast, Icon, Input, Select, useDialog } from 'src/tessel';
+import { Button, Checkbox, dispatchToast, Icon, Input, PlainButton, Select, useDialog } from 'src/tessel';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
@@ -208,16 +208,16 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
           <span className="qv-column__spacer" />
           {saved ? (
             <>
-              <button type="button" className="qv-icon-button" aria-label="Previous task" onClick={() => stepTo(-1)}>
+              <PlainButton type="button" className="qv-icon-button" aria-label="Previous task" onClick={() => stepTo(-1)}>
                 <Icon icon={ChevronLeft} size={16} />
-              </button>
-              <button type="button" className="qv-icon-button" aria-label="Next task" onClick={() => stepTo(1)}>
+              </PlainButton>
+              <PlainButton type="button" className="qv-icon-button" aria-label="Next task" onClick={() => stepTo(1)}>
                 <Icon icon={ChevronRight} size={16} />
-              </button>
+              </PlainButton>
               <TaskMenu task={saved} showMove={!saved.parentTask?.id} />
             </>
           ) : null}
-          <button
+          <PlainButton
             type="button"
             className="qv-icon-button"
             aria-label={t('tasks.cover.button', { defaultValue: 'Cover' })}
@@ -226,10 +226,10 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
             data-testid="task-cover-button"
           >
             <Icon icon={ImageIcon} size={16} />
-          </button>
-          <button type="button" className="qv-icon-button" aria-label="Close" onClick={requestClose} data-testid="task-dialog-close">
+          </PlainButton>
+          <PlainButton type="button" className="qv-icon-button" aria-label="Close" onClick={requestClose} data-testid="task-dialog-close">
             <Icon icon={X} size={16} />
-          </button>
+          </PlainButton>
         </header>
         {coverOpen ? <CoverPicker title={draft.name || 'Task'} hasCover={Boolean(storedCover)} onPick={setCover} onRemove={() => setCover('')} spaceId={spaceId} /> : null}
         {cover ? <img className="qv-task-dialog__cover" src={cover} alt="" data-testid="task-cover" /> : null}
@@ -261,16 +261,16 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                 {members.map((member) => {
                   const on = (draft.users ?? []).some((u) => u.id === member.id);
                   return (
-                    <button type="button" key={member.id} className={`qv-chip${on ? ' qv-chip--on' : ''}`} aria-pressed={on} onClick={() => toggleUser(member)}>
+                    <PlainButton type="button" key={member.id} className={`qv-chip${on ? ' qv-chip--on' : ''}`} aria-pressed={on} onClick={() => toggleUser(member)}>
                       {member.firstname || member.lastname ? [member.firstname, member.lastname].filter(Boolean).join(' ') : member.email}
-                    </button>
+                    </PlainButton>
                   );
                 })}
               </dd>
               <dt>{t('tasks.props.due', { defaultValue: 'Due Date' })}</dt>
               <dd>
-                <input type="date" value={dateInput(draft.deadline)} onChange={(e) => edit(e.target.value ? { deadline: fromDateInput(e.target.value) } : { deadline: null, recurrentFrequency: null, recurrentAmount: null })} data-testid="task-due" />
-                <button
+                <Input type="date" aria-label={t('tasks.props.due', { defaultValue: 'Due Date' })} value={dateInput(draft.deadline)} onChange={(e) => edit(e.target.value ? { deadline: fromDateInput(e.target.value) } : { deadline: null, recurrentFrequency: null, recurrentAmount: null })} data-testid="task-due" />
+                <PlainButton
                   type="button"
                   className="qv-link-button"
                   data-testid="set-recurring"
@@ -284,7 +284,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                       ? `${t('tasks.repeat.everyLabel', { defaultValue: 'Every' })} ${draft.recurrentAmount ?? 1} days`
                       : `${t('tasks.repeat.repeats', { defaultValue: 'Repeats' })} ${draft.recurrentFrequency}`
                     : t('tasks.repeat.set', { defaultValue: 'Set recurring' })}
-                </button>
+                </PlainButton>
                 {repeatOpen ? (
                   <RepeatPicker
                     task={draft}
@@ -315,21 +315,21 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                 <Input placeholder={t('tasks.estimate.hint', { defaultValue: 'Type an estimated time' })} value={estimateText} onChange={(e) => setEstimateText(e.target.value)} data-testid="task-estimate-input" />
                 {!estimateText
                   ? ['1h', '1d', '1w'].map((s) => (
-                      <button type="button" key={s} className="qv-chip" onClick={() => edit({ length: convertTime(s) })}>
+                      <PlainButton type="button" key={s} className="qv-chip" onClick={() => edit({ length: convertTime(s) })}>
                         {s}
-                      </button>
+                      </PlainButton>
                     ))
                   : bareNumber
                     ? ['h', 'd', 'w'].map((u) => (
-                        <button type="button" key={u} className="qv-chip" onClick={() => { edit({ length: convertTime(`${bareNumber}${u}`) }); setEstimateText(''); }}>
+                        <PlainButton type="button" key={u} className="qv-chip" onClick={() => { edit({ length: convertTime(`${bareNumber}${u}`) }); setEstimateText(''); }}>
                           {bareNumber}
                           {u}
-                        </button>
+                        </PlainButton>
                       ))
                     : estimate ? (
-                        <button type="button" className="qv-chip" data-testid="task-estimate-apply" onClick={() => { edit({ length: estimate }); setEstimateText(''); }}>
+                        <PlainButton type="button" className="qv-chip" data-testid="task-estimate-apply" onClick={() => { edit({ length: estimate }); setEstimateText(''); }}>
                           {formatEstimate(estimate)}
-                        </button>
+                        </PlainButton>
                       ) : null}
               </dd>
               <dt>{t('tasks.props.tags', { defaultValue: 'Tags' })}</dt>
@@ -337,9 +337,9 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                 {spaceTags.map((tag) => {
                   const on = (draft.tags ?? []).some((x) => x.id === tag.id);
                   return (
-                    <button type="button" key={tag.id} className={`qv-tag${on ? ' qv-tag--on' : ''}`} style={{ background: tag.color ?? undefined }} onClick={() => edit({ tags: on ? (draft.tags ?? []).filter((x) => x.id !== tag.id) : [...(draft.tags ?? []), tag] })}>
+                    <PlainButton type="button" key={tag.id} className={`qv-tag${on ? ' qv-tag--on' : ''}`} style={{ background: tag.color ?? undefined }} onClick={() => edit({ tags: on ? (draft.tags ?? []).filter((x) => x.id !== tag.id) : [...(draft.tags ?? []), tag] })}>
                       {tag.name}
-                    </button>
+                    </PlainButton>
                   );
                 })}
               </dd>
@@ -358,12 +358,12 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                   <ParentSearch task={saved} mode={parentMode} onDone={() => setParentMode(null)} />
                 ) : (
                   <>
-                    <button type="button" className="qv-link-button" onClick={() => setParentMode('sub')}>
+                    <PlainButton type="button" className="qv-link-button" onClick={() => setParentMode('sub')}>
                       {t('tasks.menu.subIssueOf', { defaultValue: 'Mark as sub-issue of...' })}
-                    </button>
-                    <button type="button" className="qv-link-button" onClick={() => setParentMode('parent')}>
+                    </PlainButton>
+                    <PlainButton type="button" className="qv-link-button" onClick={() => setParentMode('parent')}>
                       {t('tasks.menu.parentOf', { defaultValue: 'Mark as parent of...' })}
-                    </button>
+                    </PlainButton>
                   </>
                 )}
               </div>

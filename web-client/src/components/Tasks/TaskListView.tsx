@@ -6,7 +6,7 @@ import { ChevronDown, ChevronRight } from 'lucide-react';
 import { memo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { BoardColumn, Task } from 'src/js/types';
-import { Button, Checkbox, Icon, Select } from 'src/tessel';
+import { Button, Checkbox, Icon, PlainButton, Select } from 'src/tessel';
 import { boardCollision } from './board-collision';
 import { useTaskBoardStore, useSubtaskCount } from 'src/hooks/tasks/task-board-state';
 import { useTaskModal } from 'src/hooks/tasks/task-modal';
@@ -101,7 +101,7 @@ function ListSection({ column }: { column: BoardColumn }) {
   }
   return (
     <div ref={shell} className="qv-list-section" data-testid="task-section" data-column-id={column.id}>
-      <button type="button" className="qv-list-section__header" onClick={() => setOpen((o) => !o)}>
+      <PlainButton type="button" className="qv-list-section__header" onClick={() => setOpen((o) => !o)}>
         <Icon icon={open ? ChevronDown : ChevronRight} size={14} />
         <span className="qv-column__name" data-testid="task-column-name">
           {column.value}
@@ -109,7 +109,7 @@ function ListSection({ column }: { column: BoardColumn }) {
         <span className="qv-column__count" data-testid="task-column-count">
           {tasks.length}
         </span>
-      </button>
+      </PlainButton>
       {open ? (
         <SortableContext id={column.id} items={tasks.map((task) => task.id)} strategy={verticalListSortingStrategy}>
           {loading ? <div className="qv-skeleton" /> : null}

@@ -7,7 +7,7 @@ import { createDraftedTasks, type ListTaskDraft } from 'src/hooks/tags/create-dr
 import { LIST_COLOR, useTagCreate } from 'src/hooks/tags/use-tag-create';
 import { GET_STATES_PROJECT } from 'src/js/queries';
 import type { StateProject, Task, Template } from 'src/js/types';
-import { Button, Icon, Input } from 'src/tessel';
+import { Button, Icon, Input, PlainButton } from 'src/tessel';
 import { ModalFrame } from './ModalFrame';
 import { TemplatePicker } from './TemplatePicker';
 
@@ -100,16 +100,16 @@ export default function ListDialog() {
               aria-label={t('workspace.taskName')}
               onChange={(e) => setDrafts(drafts.map((x) => (x.key === d.key ? { ...x, name: e.target.value } : x)))}
             />
-            <button type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setDrafts(drafts.filter((x) => x.key !== d.key))}>
+            <PlainButton type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setDrafts(drafts.filter((x) => x.key !== d.key))}>
               <X size={14} />
-            </button>
+            </PlainButton>
           </div>
         ))}
         <Button variant="ghost" size="small" onClick={() => setDrafts([...drafts, { key: draftKey(), name: '' }])}>
           <Icon icon={Plus} size={14} />
           {t('workspace.addTask')}
         </Button>
-        <button type="submit" hidden />
+        <PlainButton type="submit" hidden />
       </form>
     </ModalFrame>
   );

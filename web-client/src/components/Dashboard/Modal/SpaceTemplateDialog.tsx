@@ -5,7 +5,7 @@ import { useTemplateDialogStore, type DraftState, type SpaceTemplateDraft } from
 import { useTemplates } from 'src/hooks/templates/use-templates';
 import { decodeStateIcon } from 'src/js/types';
 import { StateDot } from 'src/components/Tasks/StateDot';
-import { Button, Icon, Input, Select } from 'src/tessel';
+import { Button, Icon, Input, PlainButton, Select } from 'src/tessel';
 import { ModalFrame } from './ModalFrame';
 
 // Icons offered for a state: the older fixed codes, each a shape and colour.
@@ -59,9 +59,9 @@ function SpaceTemplateForm({ draft }: { draft: SpaceTemplateDraft }) {
               onChange={(code) => update(row.key, { icon: Number(code) })}
             />
             <Input value={row.name} aria-label={t('workspace.stateName')} placeholder={t('workspace.stateName')} onChange={(e) => update(row.key, { name: e.target.value })} />
-            <button type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setRows(rows.filter((r) => r.key !== row.key))}>
+            <PlainButton type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setRows(rows.filter((r) => r.key !== row.key))}>
               <X size={14} />
-            </button>
+            </PlainButton>
           </div>
         ))}
         <Button variant="ghost" size="small" onClick={() => setRows([...rows, newRow()])}>

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { SpeechState } from 'src/hooks/speech/speech-session';
 import { isSpeechLanguage, SPEECH_LANGUAGES, type SpeechLanguage } from 'src/hooks/speech/speech-constants';
-import { Button, Select } from 'src/tessel';
+import { Button, PlainButton, Select } from 'src/tessel';
 import { formatElapsed, meterBarHeights } from './speech-meter';
 
 export interface SpeechRecordingOverlayProps {
@@ -43,14 +43,14 @@ export function SpeechRecordingOverlay(props: SpeechRecordingOverlayProps) {
 
   const className = ['qv-speech', floating ? 'qv-speech--floating' : 'qv-speech--inline'].join(' ');
   const close = (
-    <button
+    <PlainButton
       type="button"
       className="qv-speech__close"
       aria-label={t('speech.close', 'Close')}
       onClick={state.isPendingAccept ? onDiscard : onCancel}
     >
       ×
-    </button>
+    </PlainButton>
   );
 
   if (state.isPendingAccept) {
@@ -117,9 +117,9 @@ export function SpeechRecordingOverlay(props: SpeechRecordingOverlayProps) {
           ))}
         </div>
         <span className="qv-speech__elapsed">{formatElapsed(seconds)}</span>
-        <button type="button" className="qv-speech__stop" aria-label={t('speech.stop', 'Stop recording')} onClick={onStop}>
+        <PlainButton type="button" className="qv-speech__stop" aria-label={t('speech.stop', 'Stop recording')} onClick={onStop}>
           <span aria-hidden="true" />
-        </button>
+        </PlainButton>
       </div>
     </div>
   );
