@@ -11,5 +11,8 @@ export { Icon } from './components/Icon';
 export { QvMark } from './components/QvMark';
 export { Tooltip, TooltipProvider, TOOLTIP_DELAY_MS } from './components/Tooltip';
 export { Menu, MenuTrigger, MenuContent, MenuItem, MenuSeparator } from './components/Menu';
+export { Select, type SelectOption, type SelectProps } from './components/Select';
+export { Checkbox, type CheckboxProps } from './components/Checkbox';
+export { PlainButton } from './components/PlainButton';
 export { layers } from './themes/layers';
 export { color, cssVariable, colorTokens, applyTheme, type ColorToken, type ThemeName } from './themes/colors';

@@ -2,7 +2,7 @@ import { CheckSquare } from 'lucide-react';
 import { memo } from 'react';
 import type { ChatItemType } from 'src/js/types';
 import { unreadBadge } from 'src/hooks/chats/chat-list';
-import { Avatar } from 'src/tessel';
+import { Avatar, PlainButton } from 'src/tessel';
 
 interface Props {
   chats: readonly ChatItemType[];
@@ -15,7 +15,7 @@ const ChatRow = memo(function ChatRow({ chat, active, onOpen }: { chat: ChatItem
   const name = chat.name || (chat.type === 'task' ? 'T' : 'P');
   return (
     <li>
-      <button
+      <PlainButton
         type="button"
         className={`qv-chat-row${active ? ' qv-chat-row--active' : ''}${badge ? ' qv-chat-row--unread' : ''}`}
         onClick={() => onOpen(chat.id)}
@@ -36,7 +36,7 @@ const ChatRow = memo(function ChatRow({ chat, active, onOpen }: { chat: ChatItem
             {badge}
           </span>
         ) : null}
-      </button>
+      </PlainButton>
     </li>
   );
 });

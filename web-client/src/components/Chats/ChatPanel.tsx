@@ -3,19 +3,18 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Message } from 'src/js/types';
 import { useChatLastViewed } from 'src/hooks/chats/use-chat-last-viewed';
-import type { ChosenMention, SendPayload } from 'src/hooks/messages/composer-document';
+import type { ChosenMention } from 'src/hooks/messages/composer-document';
 import { bodySegments } from 'src/hooks/messages/message-segments';
 import { bodyLines, threadOf, type ChatRef } from 'src/hooks/messages/message-view';
 import { useChatUpload } from 'src/hooks/messages/use-chat-upload';
-import { useMessageCreate } from 'src/hooks/messages/use-message-create';
+import { useChatSend } from 'src/hooks/messages/use-chat-send';
 import { useMessageDelete } from 'src/hooks/messages/use-message-delete';
-import { useMessageEdit } from 'src/hooks/messages/use-message-edit';
 import { useMessagesData } from 'src/hooks/messages/use-messages-data';
 import { useReactions } from 'src/hooks/messages/use-reactions';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
 import { useUsers } from 'src/hooks/users/use-users';
-import { dispatchToast } from 'src/tessel';
+import { dispatchToast, PlainButton } from 'src/tessel';
 import { MessageComposer, type MentionPerson } from './MessageComposer';
 import { fullName } from './MessageItem';
 import { MessageList } from './MessageList';
@@ -48,12 +47,10 @@ export function ChatPanel({ chat, presentation = 'standard', spaceId }: Props) {
   const space = chat.kind === 'project' ? chat.id : spaceId;
   const { onUploadImage, uploading } = useChatUpload(chat, space);
   const data = useMessagesData(chat);
-  const { sendMessage } = useMessageCreate();
-  const { ediMessage } = useMessageEdit();
+  const { editing, setEditing, send } = useChatSend(chat);
   const { deleteMessage } = useMessageDelete();
   const { toggleReaction } = useReactions();
   const lastViewed = useChatLastViewed();
-  const [editing, setEditing] = useState<Message | null>(null);
   const [threadId, setThreadId] = useState<string | null>(null);
 
   // Opening marks the chat read, and so does leaving it, for what arrived meanwhile.
@@ -61,28 +58,6 @@ export function ChatPanel({ chat, presentation = 'standard', spaceId }: Props) {
     lastViewed(chat);
     return () => lastViewed(chat);
   }, [chat.kind, chat.id]); // eslint-disable-line react-hooks/exhaustive-deps
-
-  const failed = useCallback(() => {
-    dispatchToast({ variant: 'error', title: t('chats.sendFailed', { defaultValue: 'Message not sent' }), description: t('chats.sendFailedText', { defaultValue: 'Please try again.' }) });
-  }, [t]);
-
-  const send = useCallback(
-    async (payload: SendPayload, parentId?: string) => {
-      try {
-        if (editing) {
-          const target = editing;
-          setEditing(null);
-          await ediMessage(target, payload.body);
-        } else {
-          await sendMessage(payload.body, chat, { parentId, entities: payload.entities });
-        }
-      } catch (error) {
-        failed();
-        throw error;
-      }
-    },
-    [chat, ediMessage, editing, failed, sendMessage],
-  );
 
   // Members of the chat's space when it is known, else everyone of the team; never the assistant.
   const people = useMemo<MentionPerson[]>(() => {
@@ -123,9 +98,9 @@ export function ChatPanel({ chat, presentation = 'standard', spaceId }: Props) {
     return (
       <section className="qv-chat-panel" data-testid="thread-view" data-chat-kind={chat.kind} data-chat-id={chat.id}>
         <header className="qv-chat-panel__thread-head">
-          <button type="button" className="qv-composer__close" onClick={() => setThreadId(null)} aria-label={t('chats.back', { defaultValue: 'Back' })} data-testid="thread-back">
+          <PlainButton type="button" className="qv-composer__close" onClick={() => setThreadId(null)} aria-label={t('chats.back', { defaultValue: 'Back' })} data-testid="thread-back">
             <ArrowLeft size={16} />
-          </button>
+          </PlainButton>
           <span>
             {replies.length} {replies.length === 1 ? t('chats.reply', { defaultValue: 'reply' }) : t('chats.replies', { defaultValue: 'replies' })}
           </span>

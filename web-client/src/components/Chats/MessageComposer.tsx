@@ -14,7 +14,7 @@ import {
 import { SpeechRecordingOverlay } from 'src/components/basics/speech/SpeechRecordingOverlay';
 import { appendDictatedText } from 'src/hooks/speech/composer-dictation';
 import { useSpeechToText } from 'src/hooks/speech/use-speech-to-text';
-import { Avatar } from 'src/tessel';
+import { Avatar, PlainButton } from 'src/tessel';
 
 export interface MentionPerson {
   id: string;
@@ -200,7 +200,7 @@ export function MessageComposer({
         <div className="qv-composer__strip">
           <span>{t('chats.editing', { defaultValue: 'Editing message' })}</span>
           <span className="qv-composer__hint">{t('chats.escToCancel', { defaultValue: 'esc to cancel' })}</span>
-          <button
+          <PlainButton
             type="button"
             className="qv-composer__close"
             onClick={() => {
@@ -211,7 +211,7 @@ export function MessageComposer({
             aria-label={t('chats.cancel', { defaultValue: 'Cancel' })}
           >
             <X size={14} />
-          </button>
+          </PlainButton>
         </div>
       ) : replyingTo ? (
         <div className="qv-composer__strip">
@@ -219,9 +219,9 @@ export function MessageComposer({
             {t('chats.replyingTo', { defaultValue: 'Replying to' })} {replyingTo}
           </span>
           {onCancelReply ? (
-            <button type="button" className="qv-composer__close" onClick={onCancelReply} aria-label={t('chats.cancel', { defaultValue: 'Cancel' })}>
+            <PlainButton type="button" className="qv-composer__close" onClick={onCancelReply} aria-label={t('chats.cancel', { defaultValue: 'Cancel' })}>
               <X size={14} />
-            </button>
+            </PlainButton>
           ) : null}
         </div>
       ) : null}
@@ -287,16 +287,16 @@ export function MessageComposer({
       <div className="qv-composer__tools">
         {onAttach ? (
           <>
-            <button type="button" className="qv-composer__tool" onClick={() => picker.current?.click()} title={t('chats.attach', { defaultValue: 'Attach files' })} aria-label={t('chats.attach', { defaultValue: 'Attach files' })} data-testid="chat-attach">
+            <PlainButton type="button" className="qv-composer__tool" onClick={() => picker.current?.click()} title={t('chats.attach', { defaultValue: 'Attach files' })} aria-label={t('chats.attach', { defaultValue: 'Attach files' })} data-testid="chat-attach">
               <Paperclip size={16} />
-            </button>
+            </PlainButton>
             <input ref={picker} type="file" multiple hidden onChange={picked} data-testid="chat-file-input" />
           </>
         ) : null}
-        <button type="button" className="qv-composer__tool" onClick={startMention} title={t('chats.mention', { defaultValue: 'Mention (@)' })} aria-label={t('chats.mention', { defaultValue: 'Mention (@)' })} data-testid="chat-mention">
+        <PlainButton type="button" className="qv-composer__tool" onClick={startMention} title={t('chats.mention', { defaultValue: 'Mention (@)' })} aria-label={t('chats.mention', { defaultValue: 'Mention (@)' })} data-testid="chat-mention">
           <AtSign size={16} />
-        </button>
-        <button
+        </PlainButton>
+        <PlainButton
           type="button"
           className="qv-composer__tool"
           onClick={() => void dictation.startRecording()}
@@ -306,8 +306,8 @@ export function MessageComposer({
           data-testid="chat-voice"
         >
           <Mic size={16} />
-        </button>
-        <button
+        </PlainButton>
+        <PlainButton
           type="button"
           className={`qv-composer__send${payload ? ' qv-composer__send--ready' : ''}`}
           onClick={send}
@@ -317,7 +317,7 @@ export function MessageComposer({
           data-testid="chat-send"
         >
           <Send size={16} />
-        </button>
+        </PlainButton>
       </div>
     </div>
   );

@@ -9,6 +9,7 @@ import { chatVariables, type ChatRef } from 'src/hooks/messages/message-view';
 import { previewSources } from 'src/utils/files/file-address';
 import { isImageType, isVideoType } from 'src/utils/files/file-type';
 import { readableSize } from 'src/components/basics/gallery/gallery-items';
+import { PlainButton } from 'src/tessel';
 
 /**
  * The attachment of a file message: pictures and videos as a tile that opens the gallery on
@@ -30,21 +31,21 @@ export function MessageFile({ file, chat }: { file: FileRecord | null | undefine
   if (media) {
     const source = previewSources(record)[failed];
     return (
-      <button type="button" className="qv-message__tile" onClick={open} data-gallery-origin={record.id} data-testid="message-file" aria-label={`${t('chats.openFile', { defaultValue: 'Open' })} ${record.name ?? ''}`}>
+      <PlainButton type="button" className="qv-message__tile" onClick={open} data-gallery-origin={record.id} data-testid="message-file" aria-label={`${t('chats.openFile', { defaultValue: 'Open' })} ${record.name ?? ''}`}>
         {source ? <img src={source} alt={record.name ?? ''} loading="lazy" decoding="async" onError={() => setFailed((n) => n + 1)} /> : <FileIcon size={28} />}
         {isVideoType(record.type) ? (
           <span className="qv-message__play" aria-hidden>
             <Play size={22} />
           </span>
         ) : null}
-      </button>
+      </PlainButton>
     );
   }
   return (
-    <button type="button" className="qv-message__card" onClick={open} data-testid="message-file">
+    <PlainButton type="button" className="qv-message__card" onClick={open} data-testid="message-file">
       <FileIcon size={20} />
       <span className="qv-message__card-name">{record.name}</span>
       <span className="qv-message__time">{readableSize(record.size ?? 0)}</span>
-    </button>
+    </PlainButton>
   );
 }

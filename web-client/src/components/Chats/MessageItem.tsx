@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import type { Message, User } from 'src/js/types';
 import { clockTime, isActivity, type ChatRef } from 'src/hooks/messages/message-view';
 import type { useUsers } from 'src/hooks/users/use-users';
-import { Avatar } from 'src/tessel';
+import { Avatar, PlainButton } from 'src/tessel';
 import { MessageBody } from './MessageBody';
 import { MessageFile } from './MessageFile';
 import { MessageReactions } from './MessageReactions';
@@ -86,32 +86,32 @@ export const MessageItem = memo(function MessageItem({ message, groupStart, meId
         )}
         <MessageReactions message={message} meId={meId} resolveUser={resolveUser} onToggle={onReact} />
         {replyCount > 0 && onOpenThread ? (
-          <button type="button" className="qv-message__thread-hint" onClick={() => onOpenThread(message)} data-testid="thread-hint">
+          <PlainButton type="button" className="qv-message__thread-hint" onClick={() => onOpenThread(message)} data-testid="thread-hint">
             <MessageSquare size={14} /> {replyCount} {replyCount === 1 ? t('chats.reply', { defaultValue: 'reply' }) : t('chats.replies', { defaultValue: 'replies' })}{' '}
             <span className="qv-message__time">{replyTime(replies?.[replyCount - 1]?.createdAt, t('chats.today', { defaultValue: 'Today' }))}</span>
-          </button>
+          </PlainButton>
         ) : null}
       </div>
       <div className="qv-message__toolbar" role="toolbar">
         {QUICK_REACTIONS.map((emoji) => (
-          <button type="button" key={emoji} className="qv-message__tool" onClick={() => onReact(message, emoji)} aria-label={`${t('chats.react', { defaultValue: 'React' })} ${emoji}`} data-testid="quick-reaction">
+          <PlainButton type="button" key={emoji} className="qv-message__tool" onClick={() => onReact(message, emoji)} aria-label={`${t('chats.react', { defaultValue: 'React' })} ${emoji}`} data-testid="quick-reaction">
             {emoji}
-          </button>
+          </PlainButton>
         ))}
         {onOpenThread ? (
-          <button type="button" className="qv-message__tool" onClick={() => onOpenThread(message)} title={t('chats.replyAction', { defaultValue: 'Reply' })} data-testid="message-reply">
+          <PlainButton type="button" className="qv-message__tool" onClick={() => onOpenThread(message)} title={t('chats.replyAction', { defaultValue: 'Reply' })} data-testid="message-reply">
             <Reply size={14} />
-          </button>
+          </PlainButton>
         ) : null}
         {own && onEdit && message.type === 'text' ? (
-          <button type="button" className="qv-message__tool" onClick={() => onEdit(message)} title={t('chats.edit', { defaultValue: 'Edit' })} data-testid="message-edit">
+          <PlainButton type="button" className="qv-message__tool" onClick={() => onEdit(message)} title={t('chats.edit', { defaultValue: 'Edit' })} data-testid="message-edit">
             <Pencil size={14} />
-          </button>
+          </PlainButton>
         ) : null}
         {own ? (
-          <button type="button" className="qv-message__tool" onClick={() => onDelete(message)} title={t('chats.delete', { defaultValue: 'Delete' })} data-testid="message-delete">
+          <PlainButton type="button" className="qv-message__tool" onClick={() => onDelete(message)} title={t('chats.delete', { defaultValue: 'Delete' })} data-testid="message-delete">
             <Trash2 size={14} />
-          </button>
+          </PlainButton>
         ) : null}
       </div>
     </div>

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import type { Message } from 'src/js/types';
 import { messageRows, threadOf } from 'src/hooks/messages/message-view';
 import { MessageItem, type MessageActions, type ResolveUser } from './MessageItem';
+import { PlainButton } from 'src/tessel';
 
 interface Props extends MessageActions {
   messages: readonly Message[];
@@ -46,9 +47,9 @@ export function MessageList({ messages, allMessages, loading, hasMore, isFetchin
       data-testid="message-list"
     >
       {hasMore ? (
-        <button type="button" className="qv-link-button qv-messages__older" onClick={onLoadOlder} disabled={isFetchingMore} data-testid="messages-older">
+        <PlainButton type="button" className="qv-link-button qv-messages__older" onClick={onLoadOlder} disabled={isFetchingMore} data-testid="messages-older">
           {isFetchingMore ? t('chats.loading', { defaultValue: 'Loading...' }) : t('chats.older', { defaultValue: 'Show older messages' })}
-        </button>
+        </PlainButton>
       ) : null}
       {rows.length === 0 && !inThread ? (
         <p className="qv-messages__empty">{t('chats.empty', { defaultValue: "Looks like you don't have any {{name}} yet", name: t('chats.messages', { defaultValue: 'Messages' }) })}</p>

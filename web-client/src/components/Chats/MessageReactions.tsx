@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { Message } from 'src/js/types';
 import type { ResolveUser } from './MessageItem';
+import { PlainButton } from 'src/tessel';
 
 interface Group {
   emoji: string;
@@ -39,9 +40,9 @@ export const MessageReactions = memo(function MessageReactions({ message, meId, 
         const mine = Boolean(meId) && g.userIds.includes(meId!);
         const names = g.userIds.map((id) => resolveUser({ id })?.firstname || '').filter(Boolean).join(', ');
         return (
-          <button type="button" key={g.emoji} className={`qv-reaction${mine ? ' qv-reaction--mine' : ''}`} title={names} aria-pressed={mine} onClick={() => onToggle(message, g.emoji)} data-testid="reaction-chip">
+          <PlainButton type="button" key={g.emoji} className={`qv-reaction${mine ? ' qv-reaction--mine' : ''}`} title={names} aria-pressed={mine} onClick={() => onToggle(message, g.emoji)} data-testid="reaction-chip">
             {g.emoji} {g.userIds.length}
-          </button>
+          </PlainButton>
         );
       })}
     </div>

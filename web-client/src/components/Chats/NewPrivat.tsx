@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { usePrivatCreate } from 'src/hooks/chats/use-privat-create';
 import { useTeamCurrent } from 'src/hooks/teams/use-team-current';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
-import { Button, dispatchToast } from 'src/tessel';
+import { Button, dispatchToast, Select } from 'src/tessel';
 
 /** A new private message to one member of the team; the conversation opens once it exists. */
 export function NewPrivat({ onCreated, onClose }: { onCreated: (id: string) => void; onClose: () => void }) {
@@ -31,14 +31,14 @@ export function NewPrivat({ onCreated, onClose }: { onCreated: (id: string) => v
       <h2 className="qv-new-privat__title">{t('chats.newMessage', { defaultValue: 'New Message' })}</h2>
       <label>
         {t('chats.sendTo', { defaultValue: 'Send to' })}
-        <select value={member} onChange={(e) => setMember(e.target.value)} data-testid="new-privat-member">
-          <option value="">{t('chats.teamMember', { defaultValue: 'Team member' })}</option>
-          {members.map((m) => (
-            <option key={m.id} value={m.id}>
-              {[m.firstname, m.lastname].filter(Boolean).join(' ')}
-            </option>
-          ))}
-        </select>
+        <Select
+          aria-label={t('chats.sendTo', { defaultValue: 'Send to' })}
+          data-testid="new-privat-member"
+          value={member}
+          placeholder={t('chats.teamMember', { defaultValue: 'Team member' })}
+          options={members.map((m) => ({ value: m.id, label: [m.firstname, m.lastname].filter(Boolean).join(' ') }))}
+          onChange={setMember}
+        />
       </label>
       <textarea
         className="qv-composer__field"

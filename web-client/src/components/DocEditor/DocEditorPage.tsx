@@ -8,8 +8,9 @@ import { applyTheme } from 'src/tessel';
 import { DARK_MODE_KEY } from 'src/utils/startup/theme';
 import { darkModeSetting } from './dark-mode-setting';
 import './doc-editor-page.css';
+import { DRAFT_ROOM } from 'src/hooks/docs/draft-room';
 
-export const NEW_DOCUMENT_ROOM = 'temp';
+export const NEW_DOCUMENT_ROOM = DRAFT_ROOM;
 export const WEBVIEW_DATA_ID = 'webview-data';
 
 /**

@@ -2,12 +2,16 @@ import { X } from 'lucide-react';
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { PRIORITIES } from 'src/js/types';
-import { Button, Icon, useDialog } from 'src/tessel';
+import { Button, Icon, Input, PlainButton, Select, useDialog } from 'src/tessel';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useTaskBoardStore } from 'src/hooks/tasks/task-board-state';
 import { useTaskStates } from 'src/hooks/tasks/use-task-states';
 import { useTasksBulkActions } from 'src/hooks/tasks/use-tasks-bulk-actions';
 import { useBoard } from './board-context';
+import { stateOptions } from './StateDot';
+
+/** The choice that clears a list or a priority. */
+const UNASSIGN = '-';
 
 function toIso(date: string): string | null {
   if (!date) return null;
@@ -44,35 +48,59 @@ export function BulkBar() {
     <div className="qv-bulk" data-testid="bulk-bar">
       <span data-testid="bulk-count">{selected.length}</span>
       {actions.canChangeStateOrList && states.length ? (
-        <select aria-label="State" data-testid="bulk-state" value="" onChange={(e) => { const s = states.find((x) => x.id === e.target.value); if (s) void actions.setState(s); }}>
-          <option value="">{t('tasks.bulk.stateLabel', { defaultValue: 'State' })}</option>
-          {states.map((s) => <option key={s.id} value={s.id}>{s.value}</option>)}
-        </select>
+        <Select
+          aria-label={t('tasks.bulk.stateLabel', { defaultValue: 'State' })}
+          data-testid="bulk-state"
+          value=""
+          placeholder={t('tasks.bulk.stateLabel', { defaultValue: 'State' })}
+          options={stateOptions(states)}
+          onChange={(id) => {
+            const s = states.find((x) => x.id === id);
+            if (s) void actions.setState(s);
+          }}
+        />
       ) : null}
       {spaceTags.length ? (
-        <select aria-label="Tags" data-testid="bulk-tag" value="" onChange={(e) => { const tag = spaceTags.find((x) => x.id === e.target.value); if (tag) void actions.addTag(tag); }}>
-          <option value="">{t('tasks.bulk.tagLabel', { defaultValue: 'Tags' })}</option>
-          {spaceTags.map((tag) => <option key={tag.id} value={tag.id}>{tag.name}</option>)}
-        </select>
+        <Select
+          aria-label={t('tasks.bulk.tagLabel', { defaultValue: 'Tags' })}
+          data-testid="bulk-tag"
+          value=""
+          placeholder={t('tasks.bulk.tagLabel', { defaultValue: 'Tags' })}
+          options={spaceTags.map((tag) => ({ value: tag.id, label: tag.name ?? '' }))}
+          onChange={(id) => {
+            const tag = spaceTags.find((x) => x.id === id);
+            if (tag) void actions.addTag(tag);
+          }}
+        />
       ) : null}
       {actions.canChangeStateOrList ? (
-        <select aria-label="List" data-testid="bulk-list" value="" onChange={(e) => e.target.value && void actions.setList(e.target.value === '-' ? null : e.target.value)}>
-          <option value="">{t('tasks.bulk.listLabel', { defaultValue: 'List' })}</option>
-          <option value="-">{t('tasks.menu.unassignList', { defaultValue: 'Unassign List' })}</option>
-          {lists.map((l) => <option key={l.id} value={l.id}>{l.name}</option>)}
-        </select>
+        <Select
+          aria-label={t('tasks.bulk.listLabel', { defaultValue: 'List' })}
+          data-testid="bulk-list"
+          value=""
+          placeholder={t('tasks.bulk.listLabel', { defaultValue: 'List' })}
+          options={[
+            { value: UNASSIGN, label: t('tasks.menu.unassignList', { defaultValue: 'Unassign List' }) },
+            ...lists.map((l) => ({ value: l.id, label: l.name ?? '' })),
+          ]}
+          onChange={(id) => void actions.setList(id === UNASSIGN ? null : id)}
+        />
       ) : null}
-      <select aria-label="Priority" data-testid="bulk-priority" value="" onChange={(e) => e.target.value && void actions.setPriority(e.target.value === '-' ? null : Number(e.target.value))}>
-        <option value="">{t('tasks.bulk.priorityLabel', { defaultValue: 'Priority' })}</option>
-        {PRIORITIES.map((p) => <option key={p.name} value={p.value ?? '-'}>{p.name}</option>)}
-      </select>
-      <input type="date" aria-label="Due date" data-testid="bulk-due" onChange={(e) => void actions.setDueDate(toIso(e.target.value))} />
+      <Select
+        aria-label={t('tasks.bulk.priorityLabel', { defaultValue: 'Priority' })}
+        data-testid="bulk-priority"
+        value=""
+        placeholder={t('tasks.bulk.priorityLabel', { defaultValue: 'Priority' })}
+        options={PRIORITIES.map((p) => ({ value: p.value === null ? UNASSIGN : String(p.value), label: p.name }))}
+        onChange={(value) => void actions.setPriority(value === UNASSIGN ? null : Number(value))}
+      />
+      <Input type="date" aria-label={t('tasks.props.due', { defaultValue: 'Due Date' })} data-testid="bulk-due" onChange={(e) => void actions.setDueDate(toIso(e.target.value))} />
       <Button variant="danger" size="small" onClick={confirmDelete} data-testid="bulk-delete">
         {t('tasks.delete.confirm', { defaultValue: 'Delete' })}
       </Button>
-      <button type="button" className="qv-icon-button" aria-label="Clear selection" onClick={clearSelection}>
+      <PlainButton type="button" className="qv-icon-button" aria-label="Clear selection" onClick={clearSelection}>
         <Icon icon={X} size={14} />
-      </button>
+      </PlainButton>
     </div>
   );
 }

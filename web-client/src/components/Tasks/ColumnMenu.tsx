@@ -1,7 +1,7 @@
 import { MoreHorizontal } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { encodeStateIcon, STATE_ICON_COLORS, STATE_ICON_SHAPES, type BoardColumn } from 'src/js/types';
-import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from 'src/tessel';
+import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger, PlainButton } from 'src/tessel';
 import { useTaskStateDelete } from 'src/hooks/tasks/use-task-state-delete';
 import { useTaskStateUpdate } from 'src/hooks/tasks/use-task-state-update';
 import { useBoard } from './board-context';
@@ -16,9 +16,9 @@ export function ColumnMenu({ column, onRename, onToggleHidden, hidden }: { colum
   return (
     <Menu>
       <MenuTrigger asChild>
-        <button type="button" className="qv-icon-button" aria-label={t('tasks.column.menu', { defaultValue: 'Column menu' })} data-testid="column-menu" onPointerDown={(e) => e.stopPropagation()}>
+        <PlainButton type="button" className="qv-icon-button" aria-label={t('tasks.column.menu', { defaultValue: 'Column menu' })} data-testid="column-menu" onPointerDown={(e) => e.stopPropagation()}>
           <Icon icon={MoreHorizontal} size={14} />
-        </button>
+        </PlainButton>
       </MenuTrigger>
       <MenuContent align="end">
         {isState ? <MenuItem onSelect={onRename}>{t('tasks.column.rename', { defaultValue: 'Edit Name' })}</MenuItem> : null}

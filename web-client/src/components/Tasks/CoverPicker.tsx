@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { GET_FILES, SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
 import type { File as FileRecord } from 'src/js/types/file';
 import { isPictureFile, previewSources } from 'src/utils/files/file-address';
-import { Button, dispatchToast, Input } from 'src/tessel';
+import { Button, dispatchToast, Input, PlainButton } from 'src/tessel';
 import { coverFileProblem, firstWord, readAsDataUrl } from 'src/hooks/tasks/cover-file';
 
 interface Pic {
@@ -33,9 +33,9 @@ function SpaceFiles({ spaceId, onChoose, busy }: { spaceId: string; onChoose: (f
   return (
     <div className="qv-cover-picker__grid">
       {pictures.map((file) => (
-        <button type="button" key={file.id} className="qv-cover-picker__pic" title={file.name ?? undefined} disabled={busy} onClick={() => onChoose(file)} data-testid="cover-space-file">
+        <PlainButton type="button" key={file.id} className="qv-cover-picker__pic" title={file.name ?? undefined} disabled={busy} onClick={() => onChoose(file)} data-testid="cover-space-file">
           <img src={previewSources(file)[0]} alt={file.name ?? ''} loading="lazy" />
-        </button>
+        </PlainButton>
       ))}
     </div>
   );
@@ -94,16 +94,16 @@ export function CoverPicker({ title, hasCover, onPick, onRemove, spaceId }: Cove
   return (
     <div className="qv-cover-picker" role="dialog" aria-label={title} data-testid="cover-picker">
       <div className="qv-cover-picker__tabs" role="tablist">
-        <button type="button" role="tab" aria-selected={tab === 'gallery'} onClick={() => setTab('gallery')}>
+        <PlainButton type="button" role="tab" aria-selected={tab === 'gallery'} onClick={() => setTab('gallery')}>
           {t('tasks.cover.gallery', { defaultValue: 'Gallery' })}
-        </button>
-        <button type="button" role="tab" aria-selected={tab === 'upload'} onClick={() => setTab('upload')}>
+        </PlainButton>
+        <PlainButton type="button" role="tab" aria-selected={tab === 'upload'} onClick={() => setTab('upload')}>
           {t('tasks.cover.upload', { defaultValue: 'Upload' })}
-        </button>
+        </PlainButton>
         {spaceId ? (
-          <button type="button" role="tab" aria-selected={tab === 'space'} onClick={() => setTab('space')} data-testid="cover-space-tab">
+          <PlainButton type="button" role="tab" aria-selected={tab === 'space'} onClick={() => setTab('space')} data-testid="cover-space-tab">
             {t('files.cover.spaceFiles', { defaultValue: 'Space files' })}
-          </button>
+          </PlainButton>
         ) : null}
         <span className="qv-column__spacer" />
         {hasCover ? (
@@ -118,9 +118,9 @@ export function CoverPicker({ title, hasCover, onPick, onRemove, spaceId }: Cove
           {query && !pics.loading && found.length === 0 ? <p className="qv-cover-picker__empty">{t('tasks.cover.none', { defaultValue: 'No images found' })}</p> : null}
           <div className="qv-cover-picker__grid">
             {found.map((pic) => (
-              <button type="button" key={pic.img} className="qv-cover-picker__pic" title={pic.name ?? undefined} onClick={() => onPick(pic.img)} data-testid="cover-pic">
+              <PlainButton type="button" key={pic.img} className="qv-cover-picker__pic" title={pic.name ?? undefined} onClick={() => onPick(pic.img)} data-testid="cover-pic">
                 <img src={pic.img} alt={pic.name ?? ''} loading="lazy" />
-              </button>
+              </PlainButton>
             ))}
           </div>
         </div>

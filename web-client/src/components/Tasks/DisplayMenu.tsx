@@ -2,7 +2,7 @@ import { ArrowDown, ArrowUp, SlidersHorizontal, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { PRIORITIES, type FilterType } from 'src/js/types';
-import { Button, Icon, Input } from 'src/tessel';
+import { Button, Icon, Input, PlainButton } from 'src/tessel';
 import { differsFromDefaults } from 'src/hooks/tasks/display-settings';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useBoard } from './board-context';
@@ -74,9 +74,9 @@ export function DisplayMenu({ filters, defaults, onChange, inSpace }: DisplayMen
   };
 
   const item = (label: string, active: boolean, next: FilterType, testId?: string) => (
-    <button type="button" key={label} className={`qv-display__choice${active ? ' qv-display__choice--on' : ''}`} data-testid={testId} onClick={() => choose(next)}>
+    <PlainButton type="button" key={label} className={`qv-display__choice${active ? ' qv-display__choice--on' : ''}`} data-testid={testId} onClick={() => choose(next)}>
       {label}
-    </button>
+    </PlainButton>
   );
   const tags = spaceTags.filter((tag) => (tag.name ?? '').toLowerCase().includes(tagSearch.toLowerCase())).slice(0, 10);
 
@@ -92,28 +92,28 @@ export function DisplayMenu({ filters, defaults, onChange, inSpace }: DisplayMen
       {filters.completed && filters.completed !== 'all' && filters.completed !== defaults.completed ? (
         <span className="qv-chip">
           {t('tasks.display.completed', { defaultValue: 'Completed' })} {WINDOW_CHIP[filters.completed]}
-          <button type="button" aria-label="remove" onClick={() => onChange({ completed: 'all' })}>
+          <PlainButton type="button" aria-label="remove" onClick={() => onChange({ completed: 'all' })}>
             <Icon icon={X} size={12} />
-          </button>
+          </PlainButton>
         </span>
       ) : null}
       {filters.order && filters.order !== 'default' ? (
         <span className="qv-chip" data-testid="order-chip">
           {t('tasks.display.by', { defaultValue: 'By' })} {filters.order === 'duedate' ? 'due date' : filters.order}
-          <button type="button" aria-label="direction" onClick={() => onChange({ asc: !(filters.asc ?? true) })}>
+          <PlainButton type="button" aria-label="direction" onClick={() => onChange({ asc: !(filters.asc ?? true) })}>
             <Icon icon={filters.asc === false ? ArrowDown : ArrowUp} size={12} />
-          </button>
-          <button type="button" aria-label="remove" onClick={() => onChange({ order: 'default' })}>
+          </PlainButton>
+          <PlainButton type="button" aria-label="remove" onClick={() => onChange({ order: 'default' })}>
             <Icon icon={X} size={12} />
-          </button>
+          </PlainButton>
         </span>
       ) : null}
       {filters.filter && filters.filter !== 'all' ? (
         <span className="qv-chip" data-testid="filter-chip">
           {filterName(filters.filter)}
-          <button type="button" aria-label="remove" onClick={() => onChange({ filter: 'all' })}>
+          <PlainButton type="button" aria-label="remove" onClick={() => onChange({ filter: 'all' })}>
             <Icon icon={X} size={12} />
-          </button>
+          </PlainButton>
         </span>
       ) : null}
       {open ? (
@@ -138,9 +138,9 @@ export function DisplayMenu({ filters, defaults, onChange, inSpace }: DisplayMen
             <div className="qv-display__row">
               <Input placeholder={t('tasks.display.searchTags', { defaultValue: 'Search' })} value={tagSearch} onChange={(e) => setTagSearch(e.target.value)} />
               {tags.map((tag) => (
-                <button type="button" key={tag.id} className="qv-tag" style={{ background: tag.color ?? undefined }} onClick={() => choose({ filter: tag.id })}>
+                <PlainButton type="button" key={tag.id} className="qv-tag" style={{ background: tag.color ?? undefined }} onClick={() => choose({ filter: tag.id })}>
                   {(tag.name ?? '').toLowerCase()}
-                </button>
+                </PlainButton>
               ))}
             </div>
           ) : null}
@@ -152,9 +152,9 @@ export function DisplayMenu({ filters, defaults, onChange, inSpace }: DisplayMen
           ) : null}
           <div className="qv-display__title">
             {t('tasks.display.orderBy', { defaultValue: 'Order by' })}
-            <button type="button" className="qv-icon-button" aria-label="direction" data-testid="order-direction" onClick={() => choose({ asc: !(filters.asc ?? true) })}>
+            <PlainButton type="button" className="qv-icon-button" aria-label="direction" data-testid="order-direction" onClick={() => choose({ asc: !(filters.asc ?? true) })}>
               <Icon icon={filters.asc === false ? ArrowDown : ArrowUp} size={12} />
-            </button>
+            </PlainButton>
           </div>
           <div className="qv-display__row">{ORDERS.map(([value, label]) => item(t(`tasks.display.order.${value}`, { defaultValue: label }), filters.order === value, { order: value }, `order-${value}`))}</div>
           {inSpace ? (

@@ -2,7 +2,7 @@ import { Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { GithubLink } from 'src/js/types';
-import { Button, Icon, Input } from 'src/tessel';
+import { Button, Icon, Input, PlainButton } from 'src/tessel';
 import { useGithubLinks } from 'src/hooks/tasks/use-github-links';
 import { parseHttpUrl } from 'src/hooks/tasks/link-target';
 
@@ -33,9 +33,9 @@ export function GithubSection({ taskId, links, refetch }: { taskId: string; link
                 {t('tasks.links.preview', { defaultValue: 'Preview' })}
               </a>
             ) : null}
-            <button type="button" className="qv-icon-button" aria-label="Remove link" onClick={() => void removeLink(link.id)}>
+            <PlainButton type="button" className="qv-icon-button" aria-label="Remove link" onClick={() => void removeLink(link.id)}>
               <Icon icon={Trash2} size={12} />
-            </button>
+            </PlainButton>
           </div>
         );
       })}

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { GET_TASKS } from 'src/js/queries';
 import type { Task } from 'src/js/types';
-import { Input } from 'src/tessel';
+import { Input, PlainButton } from 'src/tessel';
 import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
 
 export type ParentMode = 'sub' | 'parent';
@@ -38,9 +38,9 @@ export function ParentSearch({ task, mode, onDone }: { task: Task; mode: ParentM
         onKeyDown={(e) => e.key === 'Escape' && onDone()}
       />
       {found.map((other) => (
-        <button type="button" key={other.id} className="qv-display__choice" onClick={() => choose(other)}>
+        <PlainButton type="button" key={other.id} className="qv-display__choice" onClick={() => choose(other)}>
           {other.name}
-        </button>
+        </PlainButton>
       ))}
     </div>
   );

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Task, TaskRecurrence } from 'src/js/types';
-import { Button, Input } from 'src/tessel';
+import { Button, Input, Select } from 'src/tessel';
 
 const UNITS: [TaskRecurrence, string][] = [
   ['days', 'Days'],
@@ -18,22 +18,26 @@ export function RepeatPicker({ task, onSave, onCancel }: { task: Partial<Task>; 
   const [unit, setUnit] = useState<TaskRecurrence>(task.recurrentFrequency ?? 'days');
   return (
     <div className="qv-repeat" data-testid="repeat-picker">
-      <label>
-        <input type="radio" checked={!repeat} onChange={() => setRepeat(false)} /> {t('tasks.repeat.none', { defaultValue: "Don't repeat" })}
-      </label>
-      <label>
-        <input type="radio" checked={repeat} onChange={() => setRepeat(true)} data-testid="repeat-on" /> {t('tasks.repeat.every', { defaultValue: 'Repeat every...' })}
-      </label>
+      <Select
+        aria-label={t('tasks.repeat.set', { defaultValue: 'Set recurring' })}
+        data-testid="repeat-mode"
+        value={repeat ? 'every' : 'none'}
+        options={[
+          { value: 'none', label: t('tasks.repeat.none', { defaultValue: "Don't repeat" }) },
+          { value: 'every', label: t('tasks.repeat.every', { defaultValue: 'Repeat every...' }) },
+        ]}
+        onChange={(mode) => setRepeat(mode === 'every')}
+      />
       {repeat ? (
         <div className="qv-repeat__row">
           <Input value={amount} onChange={(e) => /^\d*$/.test(e.target.value) && setAmount(e.target.value)} data-testid="repeat-amount" />
-          <select value={unit} onChange={(e) => setUnit(e.target.value as TaskRecurrence)} data-testid="repeat-unit">
-            {UNITS.map(([value, label]) => (
-              <option key={value} value={value}>
-                {t(`tasks.repeat.${value}`, { defaultValue: label })}
-              </option>
-            ))}
-          </select>
+          <Select
+            aria-label={t('tasks.repeat.unit', { defaultValue: 'Unit' })}
+            data-testid="repeat-unit"
+            value={unit}
+            options={UNITS.map(([value, label]) => ({ value, label: t(`tasks.repeat.${value}`, { defaultValue: label }) }))}
+            onChange={(value) => setUnit(value as TaskRecurrence)}
+          />
         </div>
       ) : null}
       <p className="qv-repeat__note">

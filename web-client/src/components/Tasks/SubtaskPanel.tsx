@@ -4,7 +4,7 @@ import { CSS } from '@dnd-kit/utilities';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { SPACE_COLORS, type Task } from 'src/js/types';
-import { Button, Input } from 'src/tessel';
+import { Button, Input, PlainButton } from 'src/tessel';
 import { findHighestPosition } from 'src/utils/helpers/find-highest-position';
 import { sortSubtasks } from 'src/utils/sorting/sort-subtasks';
 import { useTaskModal } from 'src/hooks/tasks/task-modal';
@@ -17,9 +17,9 @@ function SubtaskRow({ task }: { task: Task }) {
   return (
     <li ref={setNodeRef} className="qv-subtask" data-testid="subtask-row" data-task-id={task.id} style={{ transform: CSS.Translate.toString(transform), transition }} {...attributes} {...listeners}>
       <span className="qv-state-dot" />
-      <button type="button" className="qv-subtask__name" onClick={() => openTask({ id: task.id })}>
+      <PlainButton type="button" className="qv-subtask__name" onClick={() => openTask({ id: task.id })}>
         {task.name}
-      </button>
+      </PlainButton>
     </li>
   );
 }

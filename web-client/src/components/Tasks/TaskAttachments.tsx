@@ -4,11 +4,11 @@ import { useRef, useState, type DragEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { GET_FILES } from 'src/js/queries';
 import type { File as FileRecord } from 'src/js/types/file';
-import { Button, dispatchToast, Icon } from 'src/tessel';
+import { Button, dispatchToast, Icon, PlainButton } from 'src/tessel';
 import { useFileDelete } from 'src/hooks/files/use-file-delete';
 import { useFileDownload } from 'src/hooks/files/use-file-download';
 import { useFileUploader } from 'src/hooks/files/use-file-uploader';
-import { useTaskUpdate } from 'src/hooks/tasks/use-task-update';
+import { useTaskFileLinks } from 'src/hooks/tasks/use-task-file-links';
 import { useUsers } from 'src/hooks/users/use-users';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { previewSources } from 'src/utils/files/file-address';
@@ -50,7 +50,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
   const { uploadFiles } = useFileUploader();
   const { downloadFiles } = useFileDownload();
   const { delFile } = useFileDelete();
-  const { updateTask } = useTaskUpdate();
+  const { linkFiles, unlinkFile } = useTaskFileLinks(taskId, fileIds);
   const list = useQuery<{ getFiles: FileRecord[] | null }>(GET_FILES, { variables: { task: taskId, limit: TASK_FILES_LIMIT } });
   const files = [...(list.data?.getFiles ?? [])]
     .filter((file) => !file.deletedAt)
@@ -62,7 +62,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
     setUploading(true);
     try {
       const created = await uploadFiles(picked, { teamId, project: spaceId, task: taskId });
-      if (created.length) updateTask({ id: taskId, files: [...fileIds, ...created.map((file) => file.id)] });
+      if (created.length) linkFiles(created.map((file) => file.id));
       if (created.length < picked.length) {
         dispatchToast({ variant: 'error', title: t('files.uploadFailed', { defaultValue: 'Upload failed' }) });
       }
@@ -73,7 +73,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
 
   const remove = async (file: FileRecord) => {
     setMenu(null);
-    if (await delFile(file.id)) updateTask({ id: taskId, files: fileIds.filter((id) => id !== file.id) });
+    if (await delFile(file.id)) unlinkFile(file.id);
   };
 
   const open = (file: FileRecord) => {
@@ -138,7 +138,7 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
           const author = resolveUser(file.author);
           return (
             <li key={file.id} className="qv-attachments__item" data-testid="attachment">
-              <button type="button" className="qv-attachments__open" onClick={() => open(file)}>
+              <PlainButton type="button" className="qv-attachments__open" onClick={() => open(file)}>
                 <span className="qv-attachments__thumb">
                   <Thumbnail file={file} />
                 </span>
@@ -149,16 +149,16 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
                   {shortDate(file.createdAt)}
                   {author ? ` · ${[author.firstname, author.lastname].filter(Boolean).join(' ') || author.email || ''}` : ''}
                 </span>
-              </button>
-              <button type="button" className="qv-icon-button" aria-label={t('files.menu', { defaultValue: 'File menu' })} onClick={() => setMenu(menu === file.id ? null : file.id)} data-testid="attachment-menu">
+              </PlainButton>
+              <PlainButton type="button" className="qv-icon-button" aria-label={t('files.menu', { defaultValue: 'File menu' })} onClick={() => setMenu(menu === file.id ? null : file.id)} data-testid="attachment-menu">
                 <Icon icon={MoreHorizontal} size={14} />
-              </button>
+              </PlainButton>
               {menu === file.id ? (
                 <div className="qv-attachments__menu" role="menu">
-                  <button type="button" role="menuitem" onClick={() => open(file)}>
+                  <PlainButton type="button" role="menuitem" onClick={() => open(file)}>
                     {t('files.open', { defaultValue: 'Open' })}
-                  </button>
-                  <button
+                  </PlainButton>
+                  <PlainButton
                     type="button"
                     role="menuitem"
                     data-testid="attachment-download"
@@ -168,10 +168,10 @@ export function TaskAttachments({ taskId, spaceId, fileIds }: TaskAttachmentsPro
                     }}
                   >
                     {t('files.download', { defaultValue: 'Download' })}
-                  </button>
-                  <button type="button" role="menuitem" data-testid="attachment-delete" onClick={() => void remove(file)}>
+                  </PlainButton>
+                  <PlainButton type="button" role="menuitem" data-testid="attachment-delete" onClick={() => void remove(file)}>
                     {t('files.delete', { defaultValue: 'Delete' })}
-                  </button>
+                  </PlainButton>
                 </div>
               ) : null}
             </li>

@@ -3,7 +3,7 @@ import { CSS } from '@dnd-kit/utilities';
 import { CheckCircle2, Circle, GitBranch, Paperclip } from 'lucide-react';
 import { memo } from 'react';
 import { PRIORITIES, type Task } from 'src/js/types';
-import { Avatar, Icon } from 'src/tessel';
+import { Avatar, Icon, PlainButton } from 'src/tessel';
 import { useSubtaskCount } from 'src/hooks/tasks/task-board-state';
 import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { useTaskComplete } from 'src/hooks/tasks/use-task-complete';
@@ -29,7 +29,7 @@ export function CompleteButton({ task }: { task: Task }) {
   const { isCompleted, canComplete, toggleCompleted } = useTaskComplete(task);
   if (!canComplete) return null;
   return (
-    <button
+    <PlainButton
       type="button"
       className="qv-task-complete"
       aria-label={isCompleted ? 'Mark as not complete' : 'Mark as complete'}
@@ -41,7 +41,7 @@ export function CompleteButton({ task }: { task: Task }) {
       }}
     >
       <Icon icon={isCompleted ? CheckCircle2 : Circle} size={16} />
-    </button>
+    </PlainButton>
   );
 }
 

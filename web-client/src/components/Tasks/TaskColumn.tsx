@@ -6,7 +6,7 @@ import { Eye, Plus } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { colorsIcon, type BoardColumn, type Task } from 'src/js/types';
-import { Icon, Input } from 'src/tessel';
+import { Icon, Input, PlainButton } from 'src/tessel';
 import { useCollapsedColumnsStore } from 'src/hooks/tasks/collapsed-columns-state';
 import { useTaskStateUpdate } from 'src/hooks/tasks/use-task-state-update';
 import { useBoard } from './board-context';
@@ -71,9 +71,9 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
   if (hidden) {
     return (
       <div ref={setShellRef} className="qv-column qv-column--hidden" data-testid="task-column" data-column-id={column.id}>
-        <button type="button" className="qv-icon-button" aria-label={t('tasks.column.show', { defaultValue: 'Show Column' })} onClick={() => toggle(hiddenScope, column.id)}>
+        <PlainButton type="button" className="qv-icon-button" aria-label={t('tasks.column.show', { defaultValue: 'Show Column' })} onClick={() => toggle(hiddenScope, column.id)}>
           <Icon icon={Eye} size={14} />
-        </button>
+        </PlainButton>
         <span className="qv-column__vertical-name">{column.value}</span>
         <span className="qv-column__count">{tasks.length}</span>
       </div>
@@ -116,9 +116,9 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
         </span>
         <span className="qv-column__spacer" />
         {group === 'section' ? (
-          <button type="button" className="qv-icon-button" aria-label={t('tasks.quick.open', { defaultValue: 'Quick Task' })} data-testid="column-quick-add" onPointerDown={(e) => e.stopPropagation()} onClick={() => setAdding(true)}>
+          <PlainButton type="button" className="qv-icon-button" aria-label={t('tasks.quick.open', { defaultValue: 'Quick Task' })} data-testid="column-quick-add" onPointerDown={(e) => e.stopPropagation()} onClick={() => setAdding(true)}>
             <Icon icon={Plus} size={14} />
-          </button>
+          </PlainButton>
         ) : null}
         <ColumnMenu column={column} hidden={false} onRename={() => setRenaming(true)} onToggleHidden={() => toggle(hiddenScope, column.id)} />
       </div>
@@ -140,9 +140,9 @@ export function TaskColumn({ column, highlighted, finishing }: { column: BoardCo
           </div>
         </SortableContext>
         {!adding && group === 'section' ? (
-          <button type="button" className="qv-column__quick" onClick={() => setAdding(true)}>
+          <PlainButton type="button" className="qv-column__quick" onClick={() => setAdding(true)}>
             + {t('tasks.quick.open', { defaultValue: 'Quick Task' })}
-          </button>
+          </PlainButton>
         ) : null}
         {hasMore ? <span className="qv-column__more" aria-hidden /> : null}
       </div>

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router';
 import { GET_TASK } from 'src/js/queries';
 import { PRIORITIES, SPACE_COLORS, type Task, type TrackingTime, type User } from 'src/js/types';
-import { Button, dispatchToast, Icon, Input, useDialog } from 'src/tessel';
+import { Button, Checkbox, dispatchToast, Icon, Input, PlainButton, Select, useDialog } from 'src/tessel';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
@@ -26,6 +26,7 @@ import { CoverPicker } from './CoverPicker';
 import { GithubSection } from './GithubSection';
 import { ParentSearch, type ParentMode } from './ParentSearch';
 import { RepeatPicker } from './RepeatPicker';
+import { stateOptions } from './StateDot';
 import { SubtaskPanel } from './SubtaskPanel';
 import { TaskChat } from './TaskChat';
 import { TaskAttachments } from './TaskAttachments';
@@ -184,23 +185,22 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
         <header className="qv-task-dialog__header">
           {payload.isTemplate ? <span className="qv-chip">{t('tasks.dialog.template', { defaultValue: 'Template' })}</span> : null}
           {!payload.isTemplate ? (
-            <select aria-label="Space" value={spaceId ?? ''} onChange={(e) => changeSpace(e.target.value)} data-testid="dialog-space">
-              {spaces.map((s) => (
-                <option key={s.id} value={s.id}>
-                  {s.name}
-                </option>
-              ))}
-            </select>
+            <Select
+              aria-label={t('workspace.space', { defaultValue: 'Space' })}
+              value={spaceId ?? ''}
+              options={spaces.map((s) => ({ value: s.id, label: s.name ?? '' }))}
+              onChange={changeSpace}
+              data-testid="dialog-space"
+            />
           ) : null}
           {!payload.isTemplate ? (
-            <select aria-label="List" value={draft.sprint?.id ?? ''} onChange={(e) => edit({ sprint: e.target.value ? { id: e.target.value } : null })} data-testid="dialog-list">
-              <option value="">{t('tasks.menu.noList', { defaultValue: 'No list' })}</option>
-              {lists.map((l) => (
-                <option key={l.id} value={l.id}>
-                  {l.name}
-                </option>
-              ))}
-            </select>
+            <Select
+              aria-label={t('workspace.list', { defaultValue: 'List' })}
+              value={draft.sprint?.id ?? ''}
+              options={[{ value: '', label: t('tasks.menu.noList', { defaultValue: 'No list' }) }, ...lists.map((l) => ({ value: l.id, label: l.name ?? '' }))]}
+              onChange={(id) => edit({ sprint: id ? { id } : null })}
+              data-testid="dialog-list"
+            />
           ) : null}
           {isNew && !payload.isTemplate ? <TaskTemplatePicker onPick={(values) => edit(values)} /> : null}
           {saved?.parentTask?.name ? <span className="qv-task-dialog__path">{saved.parentTask.name} /</span> : null}
@@ -208,16 +208,16 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
           <span className="qv-column__spacer" />
           {saved ? (
             <>
-              <button type="button" className="qv-icon-button" aria-label="Previous task" onClick={() => stepTo(-1)}>
+              <PlainButton type="button" className="qv-icon-button" aria-label="Previous task" onClick={() => stepTo(-1)}>
                 <Icon icon={ChevronLeft} size={16} />
-              </button>
-              <button type="button" className="qv-icon-button" aria-label="Next task" onClick={() => stepTo(1)}>
+              </PlainButton>
+              <PlainButton type="button" className="qv-icon-button" aria-label="Next task" onClick={() => stepTo(1)}>
                 <Icon icon={ChevronRight} size={16} />
-              </button>
+              </PlainButton>
               <TaskMenu task={saved} showMove={!saved.parentTask?.id} />
             </>
           ) : null}
-          <button
+          <PlainButton
             type="button"
             className="qv-icon-button"
             aria-label={t('tasks.cover.button', { defaultValue: 'Cover' })}
@@ -226,10 +226,10 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
             data-testid="task-cover-button"
           >
             <Icon icon={ImageIcon} size={16} />
-          </button>
-          <button type="button" className="qv-icon-button" aria-label="Close" onClick={requestClose} data-testid="task-dialog-close">
+          </PlainButton>
+          <PlainButton type="button" className="qv-icon-button" aria-label="Close" onClick={requestClose} data-testid="task-dialog-close">
             <Icon icon={X} size={16} />
-          </button>
+          </PlainButton>
         </header>
         {coverOpen ? <CoverPicker title={draft.name || 'Task'} hasCover={Boolean(storedCover)} onPick={setCover} onRemove={() => setCover('')} spaceId={spaceId} /> : null}
         {cover ? <img className="qv-task-dialog__cover" src={cover} alt="" data-testid="task-cover" /> : null}
@@ -248,29 +248,29 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
             <dl className="qv-task-props">
               <dt>{t('tasks.props.state', { defaultValue: 'State' })}</dt>
               <dd>
-                <select aria-label="State" value={state?.id ?? ''} onChange={(e) => edit({ stateProject: states.find((s) => s.id === e.target.value) ?? { id: e.target.value } })} data-testid="task-state">
-                  {states.map((s) => (
-                    <option key={s.id} value={s.id}>
-                      {s.value}
-                    </option>
-                  ))}
-                </select>
+                <Select
+                  aria-label={t('tasks.props.state', { defaultValue: 'State' })}
+                  value={state?.id ?? ''}
+                  options={stateOptions(states)}
+                  onChange={(id) => edit({ stateProject: states.find((s) => s.id === id) ?? { id } })}
+                  data-testid="task-state"
+                />
               </dd>
               <dt>{t('tasks.props.assignees', { defaultValue: 'Assignees' })}</dt>
               <dd className="qv-task-props__users" data-testid="task-assignees">
                 {members.map((member) => {
                   const on = (draft.users ?? []).some((u) => u.id === member.id);
                   return (
-                    <button type="button" key={member.id} className={`qv-chip${on ? ' qv-chip--on' : ''}`} aria-pressed={on} onClick={() => toggleUser(member)}>
+                    <PlainButton type="button" key={member.id} className={`qv-chip${on ? ' qv-chip--on' : ''}`} aria-pressed={on} onClick={() => toggleUser(member)}>
                       {member.firstname || member.lastname ? [member.firstname, member.lastname].filter(Boolean).join(' ') : member.email}
-                    </button>
+                    </PlainButton>
                   );
                 })}
               </dd>
               <dt>{t('tasks.props.due', { defaultValue: 'Due Date' })}</dt>
               <dd>
-                <input type="date" value={dateInput(draft.deadline)} onChange={(e) => edit(e.target.value ? { deadline: fromDateInput(e.target.value) } : { deadline: null, recurrentFrequency: null, recurrentAmount: null })} data-testid="task-due" />
-                <button
+                <Input type="date" aria-label={t('tasks.props.due', { defaultValue: 'Due Date' })} value={dateInput(draft.deadline)} onChange={(e) => edit(e.target.value ? { deadline: fromDateInput(e.target.value) } : { deadline: null, recurrentFrequency: null, recurrentAmount: null })} data-testid="task-due" />
+                <PlainButton
                   type="button"
                   className="qv-link-button"
                   data-testid="set-recurring"
@@ -284,7 +284,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                       ? `${t('tasks.repeat.everyLabel', { defaultValue: 'Every' })} ${draft.recurrentAmount ?? 1} days`
                       : `${t('tasks.repeat.repeats', { defaultValue: 'Repeats' })} ${draft.recurrentFrequency}`
                     : t('tasks.repeat.set', { defaultValue: 'Set recurring' })}
-                </button>
+                </PlainButton>
                 {repeatOpen ? (
                   <RepeatPicker
                     task={draft}
@@ -298,14 +298,16 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
               </dd>
               <dt>{t('tasks.props.priority', { defaultValue: 'Priority' })}</dt>
               <dd>
-                <select aria-label="Priority" value={draft.priority ?? ''} onChange={(e) => edit({ priority: e.target.value === '' ? null : (Number(e.target.value) as Task['priority']) })} data-testid="task-priority">
-                  <option value="">{t('tasks.priority.none', { defaultValue: 'No priority set' })}</option>
-                  {PRIORITIES.filter((p) => p.value !== null).map((p) => (
-                    <option key={p.name} value={p.value!}>
-                      {p.name}
-                    </option>
-                  ))}
-                </select>
+                <Select
+                  aria-label={t('tasks.props.priority', { defaultValue: 'Priority' })}
+                  value={draft.priority === null || draft.priority === undefined ? '' : String(draft.priority)}
+                  options={[
+                    { value: '', label: t('tasks.priority.none', { defaultValue: 'No priority set' }) },
+                    ...PRIORITIES.filter((p) => p.value !== null).map((p) => ({ value: String(p.value), label: p.name })),
+                  ]}
+                  onChange={(value) => edit({ priority: value === '' ? null : (Number(value) as Task['priority']) })}
+                  data-testid="task-priority"
+                />
               </dd>
               <dt>{t('tasks.props.estimate', { defaultValue: 'Estimated' })}</dt>
               <dd>
@@ -313,21 +315,21 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                 <Input placeholder={t('tasks.estimate.hint', { defaultValue: 'Type an estimated time' })} value={estimateText} onChange={(e) => setEstimateText(e.target.value)} data-testid="task-estimate-input" />
                 {!estimateText
                   ? ['1h', '1d', '1w'].map((s) => (
-                      <button type="button" key={s} className="qv-chip" onClick={() => edit({ length: convertTime(s) })}>
+                      <PlainButton type="button" key={s} className="qv-chip" onClick={() => edit({ length: convertTime(s) })}>
                         {s}
-                      </button>
+                      </PlainButton>
                     ))
                   : bareNumber
                     ? ['h', 'd', 'w'].map((u) => (
-                        <button type="button" key={u} className="qv-chip" onClick={() => { edit({ length: convertTime(`${bareNumber}${u}`) }); setEstimateText(''); }}>
+                        <PlainButton type="button" key={u} className="qv-chip" onClick={() => { edit({ length: convertTime(`${bareNumber}${u}`) }); setEstimateText(''); }}>
                           {bareNumber}
                           {u}
-                        </button>
+                        </PlainButton>
                       ))
                     : estimate ? (
-                        <button type="button" className="qv-chip" data-testid="task-estimate-apply" onClick={() => { edit({ length: estimate }); setEstimateText(''); }}>
+                        <PlainButton type="button" className="qv-chip" data-testid="task-estimate-apply" onClick={() => { edit({ length: estimate }); setEstimateText(''); }}>
                           {formatEstimate(estimate)}
-                        </button>
+                        </PlainButton>
                       ) : null}
               </dd>
               <dt>{t('tasks.props.tags', { defaultValue: 'Tags' })}</dt>
@@ -335,9 +337,9 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                 {spaceTags.map((tag) => {
                   const on = (draft.tags ?? []).some((x) => x.id === tag.id);
                   return (
-                    <button type="button" key={tag.id} className={`qv-tag${on ? ' qv-tag--on' : ''}`} style={{ background: tag.color ?? undefined }} onClick={() => edit({ tags: on ? (draft.tags ?? []).filter((x) => x.id !== tag.id) : [...(draft.tags ?? []), tag] })}>
+                    <PlainButton type="button" key={tag.id} className={`qv-tag${on ? ' qv-tag--on' : ''}`} style={{ background: tag.color ?? undefined }} onClick={() => edit({ tags: on ? (draft.tags ?? []).filter((x) => x.id !== tag.id) : [...(draft.tags ?? []), tag] })}>
                       {tag.name}
-                    </button>
+                    </PlainButton>
                   );
                 })}
               </dd>
@@ -356,12 +358,12 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
                   <ParentSearch task={saved} mode={parentMode} onDone={() => setParentMode(null)} />
                 ) : (
                   <>
-                    <button type="button" className="qv-link-button" onClick={() => setParentMode('sub')}>
+                    <PlainButton type="button" className="qv-link-button" onClick={() => setParentMode('sub')}>
                       {t('tasks.menu.subIssueOf', { defaultValue: 'Mark as sub-issue of...' })}
-                    </button>
-                    <button type="button" className="qv-link-button" onClick={() => setParentMode('parent')}>
+                    </PlainButton>
+                    <PlainButton type="button" className="qv-link-button" onClick={() => setParentMode('parent')}>
                       {t('tasks.menu.parentOf', { defaultValue: 'Mark as parent of...' })}
-                    </button>
+                    </PlainButton>
                   </>
                 )}
               </div>
@@ -369,7 +371,7 @@ function TaskDialog({ payload }: { payload: TaskDialogPayload }) {
             <TaskDescriptionSlot taskId={payload.id} spaceId={spaceId} title={draft.name ?? undefined} onDraftState={(state) => (yjs.current = state)} />
             {saved ? (
               <label className="qv-follow" title={follow.getTooltipText()}>
-                <input type="checkbox" checked={follow.isSubscribed} disabled={follow.isAssignedUser} onChange={(e) => follow.handleSubscribeSwitch(e.target.checked)} data-testid="task-follow" />
+                <Checkbox checked={follow.isSubscribed} disabled={follow.isAssignedUser} onCheckedChange={follow.handleSubscribeSwitch} data-testid="task-follow" />
                 {follow.getSwitchLabel()}
               </label>
             ) : null}

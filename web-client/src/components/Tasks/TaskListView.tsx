@@ -6,7 +6,7 @@ import { ChevronDown, ChevronRight } from 'lucide-react';
 import { memo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { BoardColumn, Task } from 'src/js/types';
-import { Button, Icon } from 'src/tessel';
+import { Button, Checkbox, Icon, PlainButton, Select } from 'src/tessel';
 import { boardCollision } from './board-collision';
 import { useTaskBoardStore, useSubtaskCount } from 'src/hooks/tasks/task-board-state';
 import { useTaskModal } from 'src/hooks/tasks/task-modal';
@@ -16,6 +16,7 @@ import { useBoard } from './board-context';
 import { BulkBar } from './BulkBar';
 import { useColumnData } from './column-data';
 import { DueLabel } from './DueLabel';
+import { stateOptions } from './StateDot';
 import { dropTarget } from './TaskBoard';
 import { CompleteButton } from './TaskCard';
 import { TaskMenu } from './TaskMenu';
@@ -25,6 +26,7 @@ import { VIRTUALIZE_ABOVE } from './TaskColumn';
 const ROW_HEIGHT = 40;
 
 const TaskRow = memo(function TaskRow({ task, columnId }: { task: Task; columnId: string }) {
+  const { t } = useTranslation();
   const { resolveSpace, sectionStates, updateTask } = useBoard();
   const selected = useTaskBoardStore((s) => Boolean(s.selectedTaskById[task.id]));
   const toggle = useTaskBoardStore((s) => s.toggleSelected);
@@ -43,29 +45,15 @@ const TaskRow = memo(function TaskRow({ task, columnId }: { task: Task; columnId
       {...attributes}
       {...listeners}
     >
-      <input
-        type="checkbox"
-        aria-label="Select"
-        data-testid="task-row-select"
-        checked={selected}
-        onPointerDown={(e) => e.stopPropagation()}
-        onClick={(e) => e.stopPropagation()}
-        onChange={() => toggle(task)}
-      />
+      <Checkbox aria-label="Select" data-testid="task-row-select" checked={selected} onCheckedChange={() => toggle(task)} />
       {states.length ? (
-        <select
-          aria-label="State"
+        <Select
+          aria-label={t('tasks.props.state', { defaultValue: 'State' })}
+          data-testid="task-row-state"
           value={task.stateProject?.id ?? ''}
-          onPointerDown={(e) => e.stopPropagation()}
-          onClick={(e) => e.stopPropagation()}
-          onChange={(e) => void updateTask({ id: task.id, stateProject: e.target.value })}
-        >
-          {states.map((s) => (
-            <option key={s.id} value={s.id}>
-              {s.value}
-            </option>
-          ))}
-        </select>
+          options={stateOptions(states)}
+          onChange={(stateProject) => void updateTask({ id: task.id, stateProject })}
+        />
       ) : null}
       <span className="qv-task-card__code">{taskCode(task, resolveSpace(task.project?.id))}</span>
       <span className="qv-task-row__name" data-testid="task-row-name">
@@ -113,7 +101,7 @@ function ListSection({ column }: { column: BoardColumn }) {
   }
   return (
     <div ref={shell} className="qv-list-section" data-testid="task-section" data-column-id={column.id}>
-      <button type="button" className="qv-list-section__header" onClick={() => setOpen((o) => !o)}>
+      <PlainButton type="button" className="qv-list-section__header" onClick={() => setOpen((o) => !o)}>
         <Icon icon={open ? ChevronDown : ChevronRight} size={14} />
         <span className="qv-column__name" data-testid="task-column-name">
           {column.value}
@@ -121,7 +109,7 @@ function ListSection({ column }: { column: BoardColumn }) {
         <span className="qv-column__count" data-testid="task-column-count">
           {tasks.length}
         </span>
-      </button>
+      </PlainButton>
       {open ? (
         <SortableContext id={column.id} items={tasks.map((task) => task.id)} strategy={verticalListSortingStrategy}>
           {loading ? <div className="qv-skeleton" /> : null}

@@ -2,7 +2,7 @@ import { MoreHorizontal } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Project, Task } from 'src/js/types';
-import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from 'src/tessel';
+import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger, PlainButton } from 'src/tessel';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { useSaveAsTemplate } from 'src/hooks/templates/use-save-as-template';
@@ -39,7 +39,7 @@ export function TaskMenu(props: TaskMenuProps) {
     setArmed(true);
   };
   return (
-    <button
+    <PlainButton
       type="button"
       className="qv-icon-button"
       aria-label={t('tasks.menu.open', { defaultValue: 'Task menu' })}
@@ -50,7 +50,7 @@ export function TaskMenu(props: TaskMenuProps) {
       onKeyDown={(e: KeyboardEvent) => (e.key === 'Enter' || e.key === ' ' || e.key === 'ArrowDown') && (e.preventDefault(), arm(e))}
     >
       <Icon icon={MoreHorizontal} size={14} />
-    </button>
+    </PlainButton>
   );
 }
 
@@ -71,9 +71,9 @@ function LoadedTaskMenu({ task, showMove = true }: TaskMenuProps) {
   return (
     <Menu defaultOpen>
       <MenuTrigger asChild>
-        <button type="button" className="qv-icon-button" aria-label={t('tasks.menu.open', { defaultValue: 'Task menu' })} data-testid="task-menu" onPointerDown={(e) => e.stopPropagation()} onClick={(e) => e.stopPropagation()}>
+        <PlainButton type="button" className="qv-icon-button" aria-label={t('tasks.menu.open', { defaultValue: 'Task menu' })} data-testid="task-menu" onPointerDown={(e) => e.stopPropagation()} onClick={(e) => e.stopPropagation()}>
           <Icon icon={MoreHorizontal} size={14} />
-        </button>
+        </PlainButton>
       </MenuTrigger>
       <MenuContent align="end">
         {canComplete ? (

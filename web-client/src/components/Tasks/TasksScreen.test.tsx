@@ -3,8 +3,9 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { clearCookies, setSignedIn } from 'src/test-support';
-import { GET_PROJECTS, GET_STATES_PROJECT, GET_TAGS, GET_TASKS, GET_USER, GET_USERS, SET_TASK } from 'src/js/queries';
+import { EDI_TASK, GET_PROJECTS, GET_STATES_PROJECT, GET_TAGS, GET_TASKS, GET_USER, GET_USERS, SET_TASK } from 'src/js/queries';
 import type { Task } from 'src/js/types';
+import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { ThemeProvider } from 'src/tessel';
 import { createCache } from 'src/utils/apollo/create-cache';
 import { initTranslations } from 'src/utils/startup/i18n';
@@ -111,5 +112,35 @@ describe('tasks board', () => {
     expect(typeof (sent as unknown as { id: string }).id).toBe('string');
     // The field stays open and empty for the next task.
     expect((input as HTMLInputElement).value).toBe('');
+  });
+
+  it('in the list view, a row changes its state through the kit menu with the state icons, without opening the task', async () => {
+    localStorage.setItem('filters_p1_tasks', JSON.stringify({ grid: false }));
+    let sent: Record<string, unknown> | null = null;
+    const answer: MockedResponse = {
+      request: { query: EDI_TASK },
+      variableMatcher: (variables) => {
+        sent = variables;
+        return true;
+      },
+      delay: 60_000,
+      result: { data: { ediTask: null } },
+    };
+    renderScreen([answer]);
+    await waitFor(() => expect(screen.getAllByTestId('task-row')).toHaveLength(2));
+    const list = screen.getByTestId('task-list');
+    expect(list.querySelector('select, input[type="checkbox"]')).toBeNull();
+    const row = screen.getAllByTestId('task-row').find((r) => r.getAttribute('data-task-id') === 't1')!;
+    const trigger = within(row).getByTestId('task-row-state');
+    expect(trigger.textContent).toContain('Backlog');
+    expect(trigger.querySelector('.qv-state-dot')).not.toBeNull();
+    fireEvent.pointerDown(trigger, { button: 0, pointerType: 'mouse' });
+    const choice = await screen.findByRole('menuitemradio', { name: 'Completed' });
+    expect(choice.querySelector('.qv-state-dot')).not.toBeNull();
+    await act(async () => {
+      fireEvent.click(choice);
+    });
+    expect(sent).toMatchObject({ id: 't1', stateProject: 's2' });
+    expect(useDashboardStore.getState().modal).toBeUndefined();
   });
 });

@@ -2,7 +2,7 @@ import { Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { generateCuid, type Task, type TrackingTime, type User } from 'src/js/types';
-import { Button, Icon, Input } from 'src/tessel';
+import { Button, Icon, Input, PlainButton } from 'src/tessel';
 import { formatTime, formatTimeDigital, parseManualDuration } from 'src/hooks/tasks/time-format';
 import { runningMs, useTimerStore } from 'src/hooks/tasks/timer-state';
 import { useTimerActions } from 'src/hooks/tasks/use-timer-actions';
@@ -80,7 +80,7 @@ export function TimeTracking({ task, me, entries, onEntriesChange }: TimeTrackin
               {q}
             </Button>
           ))}
-          <input type="datetime-local" value={startAt} onChange={(e) => setStartAt(e.target.value)} aria-label="Start" />
+          <Input type="datetime-local" value={startAt} onChange={(e) => setStartAt(e.target.value)} aria-label="Start" />
           <Button size="small" variant="ghost" onClick={() => setManual(null)}>
             {t('tasks.time.cancel', { defaultValue: 'Cancel' })}
           </Button>
@@ -104,9 +104,9 @@ export function TimeTracking({ task, me, entries, onEntriesChange }: TimeTrackin
                 ? new Date(entry.startTime).toLocaleString('en-US', { month: 'short', day: 'numeric', hour: 'numeric', minute: '2-digit' })
                 : ''}
             </span>
-            <button type="button" className="qv-icon-button" aria-label="Delete entry" onClick={() => onEntriesChange(list.filter((e) => e.id !== entry.id))}>
+            <PlainButton type="button" className="qv-icon-button" aria-label="Delete entry" onClick={() => onEntriesChange(list.filter((e) => e.id !== entry.id))}>
               <Icon icon={Trash2} size={12} />
-            </button>
+            </PlainButton>
           </li>
         ))}
       </ul>

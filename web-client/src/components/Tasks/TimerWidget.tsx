@@ -1,6 +1,6 @@
 import { Clock } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { Button, Icon } from 'src/tessel';
+import { Button, Icon, PlainButton } from 'src/tessel';
 import { useTaskModal } from 'src/hooks/tasks/task-modal';
 import { formatTimeDigital } from 'src/hooks/tasks/time-format';
 import { runningMs, useTimerStore } from 'src/hooks/tasks/timer-state';
@@ -28,9 +28,9 @@ export function TimerWidget() {
       <div className="qv-timer-widget__head">
         <Icon icon={Clock} size={14} />
         {task.color ? <span className="qv-timer-widget__dot" style={{ background: task.color }} /> : null}
-        <button type="button" className="qv-timer-widget__task" title={task.name ?? undefined} onClick={() => openTask({ id: task.id })} data-testid="timer-widget-task">
+        <PlainButton type="button" className="qv-timer-widget__task" title={task.name ?? undefined} onClick={() => openTask({ id: task.id })} data-testid="timer-widget-task">
           {task.name}
-        </button>
+        </PlainButton>
         <span className={`qv-timer-widget__time${timer.isRunning ? '' : ' qv-timer-widget__time--paused'}`} data-testid="timer-widget-time">
           {formatTimeDigital(seconds)}
         </span>

@@ -1,5 +1,6 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { i18n } from 'src/utils/startup/i18n';
+import { PlainButton } from 'src/tessel';
 
 interface State {
   error: Error | null;
@@ -28,12 +29,12 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
     return (
       <div role="alert" className="qv-error-fallback">
         <p>{i18n.t('errors.occurred', { message })}</p>
-        <button
+        <PlainButton
           type="button"
           onClick={() => (chunkFailure ? window.location.reload() : this.setState({ error: null }))}
         >
           {chunkFailure ? i18n.t('errors.reload') : i18n.t('errors.tryAgain')}
-        </button>
+        </PlainButton>
       </div>
     );
   }

@@ -213,3 +213,21 @@ describe('addresses and cookies', () => {
     ['other=1', null],
   ])('reads the access token cookie from %s', (cookies, token) => expect(readAccessToken(cookies)).toBe(token));
 });
+
+describe('sharing a room between tabs of one browser', () => {
+  it.each([
+    ['a saved record\'s room is shared', 'task42', true],
+    ['a new record\'s draft room is not', 'temp', false],
+  ])('%s', async (_name, room, shared) => {
+    const server = await startRoomServer();
+    const result = connectRoom(room, {
+      endpoint: server.endpoint,
+      readToken: () => 'tok-1',
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+    });
+    if (!result.ok) throw new Error('no connection');
+    opened.push(result.provider);
+    expect(result.provider.bcconnected).toBe(shared);
+    await server.close();
+  });
+});

@@ -3,6 +3,7 @@ import { messageAuth, WebsocketProvider } from 'y-websocket';
 import * as Y from 'yjs';
 import { getCookie } from 'src/utils/helpers/get-cookie';
 import { config } from 'src/utils/startup/config';
+import { DRAFT_ROOM } from './draft-room';
 
 // Connection to one collaboration room: a fresh shared document, a y-websocket provider on
 // `<collaboration address>/collaboration/<room>?token=<access token>`, and the two things the
@@ -48,7 +49,10 @@ export interface ConnectOptions {
   /** Read before the first connection and again before every reconnection attempt. */
   readToken?: () => string | null;
   WebSocketImpl?: typeof WebSocket;
-  /** Cross-tab sharing through BroadcastChannel (off in tests that count connections). */
+  /**
+   * Cross-tab sharing through BroadcastChannel (off in tests that count connections). Always off
+   * for the draft room: every tab's new task or document is its own, not the other tabs'.
+   */
   disableBc?: boolean;
 }
 
@@ -72,7 +76,7 @@ export function connectRoom(room: string, options: ConnectOptions = {}): Connect
   const provider = new WebsocketProvider(options.endpoint ?? collaborationEndpoint(), room, doc, {
     params: { token },
     maxBackoffTime: COLLAB_MAX_BACKOFF_MS,
-    disableBc: options.disableBc ?? false,
+    disableBc: room === DRAFT_ROOM || (options.disableBc ?? false),
     ...(options.WebSocketImpl ? { WebSocketPolyfill: options.WebSocketImpl } : {}),
   });
   // The stock handler prints the whole address, token included.

@@ -16,10 +16,23 @@ describe('visibleMessages', () => {
     ['a deleted message', { deleted: true }],
     ['a message without author', { author: null }],
     ['an activity line while activity is hidden', { type: 'Activity' }],
-    ['a reaction notice', { body: 'reacted with 👍' }],
+    ['a reaction notice while activity is hidden', { type: 'Activity', body: 'reacted with 👍' }],
+    ['a call line while activity is hidden', { type: 'videoactivity', body: 'mentioned you in a call' }],
   ])('leaves out %s', (_, extra) => {
     const list = visibleMessages([msg('a', 'u1', '2026-01-01T10:00:00Z', extra as Partial<Message>)], false);
     expect(list).toEqual([]);
+  });
+
+  it.each([
+    ['a written message starting with "reacted"', { body: 'reacted badly to the news, sorry' }],
+    ['a written message starting with "mentioned"', { body: 'mentioned it yesterday' }],
+    ['a file message named "reacted"', { type: 'file', body: 'reacted.png' }],
+    ['an assistant answer starting with "mentioned"', { type: 'ai', body: 'mentioned tasks are due today' }],
+  ])('keeps %s, whatever activity shows', (_, extra) => {
+    for (const activity of [false, true]) {
+      const list = visibleMessages([msg('a', 'u1', '2026-01-01T10:00:00Z', extra as Partial<Message>)], activity);
+      expect(list.map((m) => m.id)).toEqual(['a']);
+    }
   });
 
   it('keeps activity lines when asked and orders newest first', () => {

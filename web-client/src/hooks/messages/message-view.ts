@@ -23,14 +23,13 @@ export const isReply = (m: Message): boolean => Boolean(m.parent?.id || m.parent
 export const isActivity = (m: Message): boolean => ACTIVITY.has(String(m.type ?? ''));
 
 /**
- * Every shown message of a chat, newest first: notification echoes, deleted and authorless
- * messages are left out, and activity lines unless they are asked for.
+ * Every shown message of a chat, newest first: deleted and authorless messages are left out, and
+ * the system's activity lines (reaction and mention notices among them) unless they are asked
+ * for. Lines are told apart by their kind only: a person's message is shown whatever it says.
  */
 export function visibleMessages(messages: readonly Message[], activity: boolean): Message[] {
   return messages
     .filter((m) => {
-      const body = typeof m.body === 'string' ? m.body : '';
-      if (body.startsWith('reacted') || body.startsWith('mentioned')) return false;
       if (!activity && isActivity(m)) return false;
       return !m.deleted && Boolean(authorId(m));
     })

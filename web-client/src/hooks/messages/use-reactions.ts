@@ -13,6 +13,9 @@ export function ownReaction(message: Message, emoji: string, userId: string | un
   return (message.reactions ?? []).find((r) => r.emoji === emoji && r.user?.id === userId);
 }
 
+/** Per message and emoji, the person's reaction id once the toggles on their way have settled. */
+const inFlight = new Map<string, Promise<string | null>>();
+
 /** Adding and removing reactions, both shown at once. */
 export function useReactions() {
   const { user } = useCurrentUser('cache-only');
@@ -39,12 +42,38 @@ export function useReactions() {
     [delReaction],
   );
 
-  /** Removes the person's reaction with that emoji when there is one, else adds it. */
+  /**
+   * Removes the person's reaction with that emoji when there is one, else adds it. Toggles of one
+   * emoji on one message run one after the other: a second click while an add is on its way acts
+   * on the stored reaction once it exists, never on its temporary id, which the server does not know.
+   */
   const toggleReaction = useCallback(
     (message: Message, emoji: string) => {
-      const own = ownReaction(message, emoji, user?.id);
-      const done = own ? removeReaction(own.id, message.id) : addReaction(message.id, emoji);
-      void done.catch(() => undefined);
+      const key = `${message.id}\u0000${emoji}`;
+      const known = ownReaction(message, emoji, user?.id)?.id ?? null;
+      const previous = inFlight.get(key) ?? Promise.resolve(known);
+      const next = previous.then(async (own): Promise<string | null> => {
+        // A temporary id without a toggle of ours behind it: nothing the server could act on.
+        if (own?.startsWith('temp-')) return own;
+        if (own) {
+          try {
+            await removeReaction(own, message.id);
+            return null;
+          } catch {
+            return own;
+          }
+        }
+        try {
+          const { data } = await addReaction(message.id, emoji);
+          return data?.setReaction?.id ?? null;
+        } catch {
+          return null;
+        }
+      });
+      inFlight.set(key, next);
+      void next.finally(() => {
+        if (inFlight.get(key) === next) inFlight.delete(key);
+      });
     },
     [addReaction, removeReaction, user?.id],
   );

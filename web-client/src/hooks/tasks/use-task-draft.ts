@@ -38,6 +38,7 @@ function contentKey(task: Task | undefined): string {
 export function useTaskDraft(saved: Task | undefined, initial: TaskDraft | undefined) {
   const [draft, setDraft] = useState<TaskDraft>(() => saved ?? initial ?? {});
   const lastSeen = useRef(contentKey(saved));
+  const lastApplied = useRef(saved);
   const { updateTask } = useTaskUpdate();
   const { addTimeEntry } = useAddTimeEntry();
   const { removeTimeEntry } = useRemoveTimeEntry();
@@ -46,7 +47,19 @@ export function useTaskDraft(saved: Task | undefined, initial: TaskDraft | undef
     const key = contentKey(saved);
     if (!saved || key === lastSeen.current) return;
     lastSeen.current = key;
-    setDraft((current) => ({ ...saved, description: current.description ?? saved.description, isUpdated: current.isUpdated }));
+    const before = lastApplied.current;
+    lastApplied.current = saved;
+    setDraft((current) => {
+      // The name is typed into the draft and sent when its field is left: a change arriving from
+      // elsewhere meanwhile must not replace what is being typed.
+      const typing = before !== undefined && current.name !== before.name;
+      return {
+        ...saved,
+        name: typing ? current.name : saved.name,
+        description: current.description ?? saved.description,
+        isUpdated: current.isUpdated,
+      };
+    });
   }, [saved]);
 
   const edit = useCallback(

@@ -1,4 +1,4 @@
-import { useApolloClient, useMutation } from '@apollo/client';
+import { useMutation } from '@apollo/client';
 import { useCallback } from 'react';
 import { GET_STATES_PROJECT, UPDATE_STATES } from 'src/js/queries';
 import type { BoardColumn, FilterType, StateType, Task, TaskGrouping } from 'src/js/types';
@@ -19,7 +19,6 @@ export function useTaskDragging(
   projectId: string | null | undefined,
   updateTask: (variables: TaskEdit) => unknown,
 ) {
-  const client = useApolloClient();
   const [sendStates] = useMutation(UPDATE_STATES);
   const group: TaskGrouping = (filters.group as TaskGrouping) ?? 'section';
 
@@ -35,7 +34,11 @@ export function useTaskDragging(
     [columns, group, filters, updateTask],
   );
 
-  /** Columns renumbered 1, 2, 3 … in the new order; the cached list changes at once. */
+  /**
+   * Columns renumbered 1, 2, 3 … in the new order. The new order shows at once as an optimistic
+   * layer and is stored only when the server agrees, so a refused or failed reorder puts the
+   * columns back where they were.
+   */
   const handleColumnDragEnd = useCallback(
     (fromIndex: number, toIndex: number) => {
       if (group !== 'section' || !projectId || fromIndex === toIndex) return;
@@ -43,11 +46,18 @@ export function useTaskDragging(
       const [moved] = ordered.splice(fromIndex, 1);
       ordered.splice(toIndex, 0, moved);
       const renumbered: StateType[] = ordered.map((c, i) => ({ __typename: 'StateProject', id: c.id, value: c.value, icon: c.icon, position: i + 1 }));
-      client.writeQuery({ query: GET_STATES_PROJECT, variables: { project: projectId }, data: { getStatesProject: renumbered } });
       const real = ordered.map((c, i) => ({ c, i })).filter(({ c }) => !c.empty);
-      void sendStates({ variables: { ids: real.map(({ c }) => c.id), positions: real.map(({ i }) => i + 1) }, errorPolicy: 'all' });
+      void sendStates({
+        variables: { ids: real.map(({ c }) => c.id), positions: real.map(({ i }) => i + 1) },
+        errorPolicy: 'all',
+        optimisticResponse: { updateStates: true },
+        update: (cache, { data }) => {
+          if (data?.updateStates !== true) return;
+          cache.writeQuery({ query: GET_STATES_PROJECT, variables: { project: projectId }, data: { getStatesProject: renumbered } });
+        },
+      }).catch((error: unknown) => console.error('Columns not reordered:', error));
     },
-    [group, projectId, columns, client, sendStates],
+    [group, projectId, columns, sendStates],
   );
 
   return { handleDragEnd, handleColumnDragEnd };

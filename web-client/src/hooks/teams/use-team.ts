@@ -14,6 +14,13 @@ import { optimisticResponses } from 'src/utils/optimistic';
 import { useTeamCurrent } from './use-team-current';
 import { isJoinedTeam } from './team-membership';
 import { teamSwitchAddress } from './team-switch-address';
+import { teamUrlProblem, type TeamUrlProblem } from './team-url';
+
+const TEAM_URL_TEXTS: Record<TeamUrlProblem, string> = {
+  empty: 'Enter the address your team is reached at.',
+  invalid: 'Use lower-case letters, digits and hyphens only, with no hyphen at the start or the end (at most 63 characters).',
+  reserved: '"{{label}}" is reserved. Choose another address for your team.',
+};
 
 type TeamResult<K extends string> = Record<K, Team | null>;
 
@@ -110,6 +117,15 @@ export function useTeam({ fetchPolicy = 'cache-first' }: { fetchPolicy?: WatchQu
       if (!trimmed) return null;
       const newUrl = url.trim().toLowerCase();
       const urlChanged = newUrl !== (team.url ?? '');
+      const problem = urlChanged ? teamUrlProblem(newUrl) : null;
+      if (problem) {
+        showToast({
+          variant: 'warning',
+          title: t('teams.url.title', { defaultValue: 'Custom URL' }),
+          description: t(`teams.url.${problem}`, { label: newUrl, defaultValue: TEAM_URL_TEXTS[problem] }),
+        });
+        return null;
+      }
       const variables: Record<string, unknown> = { team: team.id, name: trimmed, url: newUrl, logo: logo ?? team.logo ?? '' };
       if (urlChanged && meId) variables.user = meId;
       try {
@@ -125,7 +141,7 @@ export function useTeam({ fetchPolicy = 'cache-first' }: { fetchPolicy?: WatchQu
         return null;
       }
     },
-    [client, meId, team, updateTeam],
+    [client, meId, showToast, t, team, updateTeam],
   );
 
   const handleUpdateSettings = useCallback(

@@ -8,6 +8,13 @@ function idOf(value: unknown): string | undefined {
   return value && typeof value === 'object' && 'id' in value ? String((value as { id: unknown }).id) : undefined;
 }
 
+/** The estimate as the edit operations take it, without the record's type name. */
+function lengthInput(value: unknown): Record<string, unknown> | undefined {
+  if (!value || typeof value !== 'object') return undefined;
+  const { __typename: _type, ...length } = value as Record<string, unknown>;
+  return length;
+}
+
 /** A template task copying a list task's fields; resolves the new task's id, or null. */
 export async function copyAsTemplateTask(client: Client, source: Partial<Task> & Record<string, unknown>): Promise<string | null> {
   const now = Date.now();
@@ -28,6 +35,7 @@ export async function copyAsTemplateTask(client: Client, source: Partial<Task> &
       users,
       logo: source.logo ?? undefined,
       cover: source.cover ?? undefined,
+      length: lengthInput(source.length),
       files,
       deadline: source.deadline ?? undefined,
       priority: source.priority ?? undefined,

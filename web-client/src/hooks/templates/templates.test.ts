@@ -1,8 +1,11 @@
+import { Kind, visit, type DocumentNode } from 'graphql';
 import { describe, expect, it } from 'vitest';
 import { recordingClient } from 'src/components/auth/auth-test-harness';
 import { pickDraftState } from 'src/hooks/tags/pick-draft-state';
 import type { StateProject } from 'src/js/types';
+import { GET_TEMPLATES, SUB_TEMPLATE } from 'src/js/queries';
 import { applySpaceStates } from './space-states';
+import { copyAsTemplateTask } from './template-task';
 import { getTemplateKind } from './template-kind';
 
 const state = (id: string, value: string, position: number, icon = 6): StateProject => ({ __typename: 'StateProject', id, value, position, icon });
@@ -62,5 +65,42 @@ describe('applying a workflow to a space', () => {
     const { client, sent } = recordingClient(() => ({ data: {} }));
     expect(await applySpaceStates(client, 'p1', [{ name: ' ', icon: 1 }])).toBe(false);
     expect(sent).toEqual([]);
+  });
+});
+
+describe('what templates hand on to the tasks made from them', () => {
+  /** The fields selected directly on the named field: name to the names selected under it. */
+  function selectedOn(document: DocumentNode, parent: string): Map<string, string[]> {
+    const fields = new Map<string, string[]>();
+    visit(document, {
+      Field(node) {
+        if (node.name.value !== parent) return;
+        for (const child of node.selectionSet?.selections ?? []) {
+          if (child.kind !== Kind.FIELD) continue;
+          fields.set(child.name.value, (child.selectionSet?.selections ?? []).map((s) => (s.kind === Kind.FIELD ? s.name.value : '')));
+        }
+      },
+    });
+    return fields;
+  }
+
+  it.each([
+    ['GetTemplates', GET_TEMPLATES],
+    ['SubTemplate', SUB_TEMPLATE],
+  ])('%s reads the cover and the estimate of template tasks', (_name, document) => {
+    const fields = selectedOn(document, 'tasks');
+    expect(fields.has('cover')).toBe(true);
+    expect(fields.get('length')).toEqual(['minutes', 'hours', 'days', 'weeks']);
+  });
+
+  it('a list task copied into a template keeps its estimate', async () => {
+    const { client, sent } = recordingClient(() => ({ data: { setTask: { id: 'new' } } }));
+    await copyAsTemplateTask(client as never, {
+      name: 'Plan',
+      cover: 'cover.png',
+      length: { __typename: 'Length', minutes: 30, hours: 2, days: 0, weeks: 0 } as never,
+    });
+    expect(sent[0].variables).toMatchObject({ cover: 'cover.png', length: { minutes: 30, hours: 2, days: 0, weeks: 0 } });
+    expect(sent[0].variables.length).not.toHaveProperty('__typename');
   });
 });

@@ -1,24 +1,9 @@
+import { isDevelopmentHost } from 'src/utils/helpers/development-host';
 import { config } from 'src/utils/startup/config';
 
-/**
- * Address fragments of local, private-network, preview and staging hosts: on them the client
- * never moves to a team's sub-domain, because those sub-domains do not exist there.
- */
-export const DEVELOPMENT_HOST_FRAGMENTS = [
-  'localhost',
-  '127.0.0.1',
-  '0.0.0.0',
-  '192.168.',
-  '10.0.',
-  '172.16.',
-  '.local',
-  'preview',
-  'staging',
-] as const;
-
+/** Whether the page runs on a development host, where the client never moves to a team's sub-domain. */
 export function isLocalhost(host: string = window.location.host): boolean {
-  const lower = host.toLowerCase();
-  return DEVELOPMENT_HOST_FRAGMENTS.some((fragment) => lower.includes(fragment));
+  return isDevelopmentHost(host);
 }
 
 /** Sub-domain of a team that has not chosen its own yet. */

@@ -310,6 +310,12 @@ export const GITHUB_INSTALLATION_SELECTION = `
   repositories { id fullName htmlUrl project { id name } }
 `;
 
+/** What a template hands on to the tasks made from it beyond the list fields. */
+const TEMPLATE_TASK_EXTRAS = `
+  cover
+  length { minutes hours days weeks }
+`;
+
 export const TEMPLATE_SELECTION = `
   id
   name
@@ -319,6 +325,7 @@ export const TEMPLATE_SELECTION = `
   deletedAt
   tasks {
     ${TASK_SELECTION}
+    ${TEMPLATE_TASK_EXTRAS}
     preview
     subtasks { ${TASK_SELECTION} }
   }

@@ -33,7 +33,8 @@ type Row = { id: string; unread?: number | null; isPersonal?: boolean | null; re
 
 function readList(cache: ApolloCache<unknown>, query: DocumentNode, field: string): Row[] | null {
   try {
-    const data = cache.readQuery<Record<string, Row[] | null>>({ query });
+    // Counted as shown: a chat marked read a moment ago counts nothing while the server confirms.
+    const data = cache.readQuery<Record<string, Row[] | null>>({ query }, true);
     return data?.[field] ?? null;
   } catch {
     return null;

@@ -6,7 +6,8 @@ function randomId(): string {
   return `temp-${Math.random().toString(36).slice(2)}`;
 }
 
-function entities(list: unknown): Rec[] {
+/** Mention entities as the server stores them, from the ones computed for a text. */
+export function optimisticEntities(list: unknown): Rec[] {
   if (!Array.isArray(list)) return [];
   return list.map((entity: Rec) => ({
     __typename: 'Entity',
@@ -43,7 +44,7 @@ export function setMessage(variables: Rec, options: OptimisticOptions = {}) {
       project: ref('Project', variables.project),
       task: richRef('Task', variables.task, { logo: null, name: '', color: '' }, options),
       meetingroom: ref('Meetingroom', variables.meetingroom),
-      entities: entities(variables.entities),
+      entities: optimisticEntities(variables.entities),
       reactions: [],
       parent: parent ? { ...parent, author: ref('User', parent.author) } : null,
       replies: [],

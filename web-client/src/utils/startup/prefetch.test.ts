@@ -1,6 +1,8 @@
 import { getOperationName } from '@apollo/client/utilities';
 import type { DocumentNode } from 'graphql';
+import { ApolloClient, ApolloLink, InMemoryCache, Observable } from '@apollo/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createErrorLink } from 'src/utils/apollo/error-link';
 import { prefetchInitialData, type PrefetchClient } from './prefetch';
 
 const SPACE = '0123456789abcdef01234567';
@@ -201,5 +203,30 @@ describe('start-up prefetch', () => {
     await vi.advanceTimersByTimeAsync(0);
     const messages = calls.slice(before).filter((c) => c.name === 'GetMessages');
     expect(messages.map((c) => c.variables.privat)).toEqual(['p13', 'p12', 'p11', 'p10', 'p9', 'p8', 'p7', 'p6', 'p5', 'p4']);
+  });
+
+  it('never shows a toast, even when the server refuses every query but the team', async () => {
+    const toast = vi.fn();
+    const asked: string[] = [];
+    const refusing = new ApolloLink(
+      (operation) =>
+        new Observable((observer) => {
+          asked.push(operation.operationName);
+          if (operation.operationName === 'GetTeam') {
+            observer.next({ data: { getTeam: null } });
+            observer.complete();
+            return;
+          }
+          const field = operation.operationName.replace(/^Get/, 'get');
+          observer.next({ errors: [{ message: `Cannot query field "${field}" on type "Query".`, path: [field] }] });
+          observer.complete();
+        }),
+    );
+    const errorLink = createErrorLink({ refreshToken: () => Promise.resolve(), navigate: vi.fn(), toast, currentPath: () => `/${SPACE}/tasks` });
+    const client = new ApolloClient({ cache: new InMemoryCache(), link: ApolloLink.from([errorLink, refusing]) });
+    await prefetchInitialData(client as unknown as PrefetchClient, { path: `/${SPACE}/tasks`, signedIn: true, storage: storage() });
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(asked).toEqual(expect.arrayContaining(['GetEvents', 'GetVideocalls', 'GetAiConversations', 'GetNotifications']));
+    expect(toast).not.toHaveBeenCalled();
   });
 });

@@ -35,7 +35,12 @@ const DUE_DATE_BUCKETS = ['today', 'next7days', 'overdue', 'later', 'unassigned'
 
 /** The part of the GraphQL client the prefetch uses. */
 export interface PrefetchClient {
-  query: (options: { query: DocumentNode; variables?: OperationVariables; fetchPolicy?: 'network-only' }) => Promise<{ data?: unknown }>;
+  query: (options: {
+    query: DocumentNode;
+    variables?: OperationVariables;
+    fetchPolicy?: 'network-only';
+    context?: { silentError?: boolean };
+  }) => Promise<{ data?: unknown }>;
   readQuery: (options: { query: DocumentNode; variables?: OperationVariables }) => unknown;
 }
 
@@ -73,8 +78,9 @@ export async function prefetchInitialData(client: PrefetchClient, env: PrefetchE
   const spaceId = spaceIdFromPath(path);
   const category = categoryFromPath(path);
   const grouping = effectiveTaskGrouping(spaceId, category, env.storage);
+  // A warm-up the user did not ask for: its failures are the views' business, never a toast.
   const fetch = (query: DocumentNode, variables?: OperationVariables) =>
-    client.query({ query, variables, fetchPolicy: 'network-only' });
+    client.query({ query, variables, fetchPolicy: 'network-only', context: { silentError: true } });
   const quietly = (request: Promise<unknown>) => request.catch(() => undefined);
   const readCache = (query: DocumentNode, variables?: OperationVariables): unknown => {
     try {

@@ -37,7 +37,7 @@ export function CreateButton() {
         <MenuItem onSelect={() => setModal('task')}>{t('workspace.newTask')}</MenuItem>
         <MenuItem onSelect={() => setModal('event')}>{t('workspace.newEvent')}</MenuItem>
         <MenuItem onSelect={() => setModal('privat')}>{t('workspace.newMessage')}</MenuItem>
-        <MenuItem onSelect={() => void openAssistant()}>{t('workspace.newConversationAi')}</MenuItem>
+        <MenuItem onSelect={openAssistant}>{t('workspace.newConversationAi')}</MenuItem>
       </MenuContent>
     </Menu>
   );

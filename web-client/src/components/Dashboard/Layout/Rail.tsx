@@ -6,7 +6,7 @@ import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useRailStore } from 'src/components/stores/rail-state';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useTeamCurrent } from 'src/hooks/teams/use-team-current';
-import { Avatar, Icon, QvMark, Tooltip } from 'src/tessel';
+import { Avatar, Icon, PlainButton, QvMark, Tooltip } from 'src/tessel';
 import { activeSection, RAIL_SECTIONS, type RailSection } from './rail-sections';
 import { PendingInvitations } from 'src/components/Dashboard/Navigation/PendingInvitations';
 import { TeamMenu } from './TeamMenu';
@@ -27,7 +27,7 @@ function RailButton({ section, active, preview, onClick }: { section: RailSectio
     preview.enterIcon(section.key, rect.top + rect.height / 2);
   };
   return (
-    <button
+    <PlainButton
       type="button"
       className={`qv-rail__button${active ? ' qv-rail__button--active' : ''}`}
       style={style}
@@ -40,7 +40,7 @@ function RailButton({ section, active, preview, onClick }: { section: RailSectio
     >
       <Icon icon={section.icon} size={20} />
       <span className="qv-rail__label">{label}</span>
-    </button>
+    </PlainButton>
   );
 }
 
@@ -61,7 +61,7 @@ export function Rail({ preview }: { preview: Preview }) {
   const click = (key: string) => {
     preview.commitClick(key);
     if (key === 'chats') openChats();
-    else if (key === 'askai') void openAssistant();
+    else if (key === 'askai') openAssistant();
     else openSection(key);
   };
 
@@ -73,9 +73,9 @@ export function Rail({ preview }: { preview: Preview }) {
     <nav className="qv-rail" aria-label={t('dashboard.sections')}>
       <TeamMenu
         trigger={
-          <button type="button" className="qv-rail__team" aria-label={team?.name || 'Quorvane'} data-testid="rail-team">
+          <PlainButton type="button" className="qv-rail__team" aria-label={team?.name || 'Quorvane'} data-testid="rail-team">
             {team?.logo ? <img src={team.logo} alt="" width={30} height={30} /> : <QvMark size={28} />}
-          </button>
+          </PlainButton>
         }
       />
       {RAIL_SECTIONS.slice(0, 5).map(render)}
@@ -85,15 +85,15 @@ export function Rail({ preview }: { preview: Preview }) {
       {render(RAIL_SECTIONS[6])}
       {quickChats.map((chat) => (
         <Tooltip key={chat.id} content={chat.name} side="right">
-          <button type="button" className="qv-rail__chat" aria-label={chat.name} onClick={() => navigate(`/chats/${chat.id}?type=all`)}>
+          <PlainButton type="button" className="qv-rail__chat" aria-label={chat.name} onClick={() => navigate(`/chats/${chat.id}?type=all`)}>
             <Avatar src={chat.logo} name={chat.name || '?'} color={chat.color ?? undefined} size={30} />
-          </button>
+          </PlainButton>
         </Tooltip>
       ))}
       <div className="qv-rail__bottom">
         <PendingInvitations />
         <Tooltip content={isSidebarActive ? t('workspace.unpin') : t('workspace.pin')} side="right">
-          <button
+          <PlainButton
             type="button"
             className="qv-rail__pin"
             aria-label={isSidebarActive ? t('workspace.unpin') : t('workspace.pin')}
@@ -101,7 +101,7 @@ export function Rail({ preview }: { preview: Preview }) {
             onClick={() => setIsSidebarActive(!isSidebarActive)}
           >
             <Icon icon={isSidebarActive ? PinOff : Pin} size={16} />
-          </button>
+          </PlainButton>
         </Tooltip>
       </div>
     </nav>

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
-import { Avatar, Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger, useDialog } from 'src/tessel';
+import { Avatar, Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger, PlainButton, useDialog } from 'src/tessel';
 import { logoutAndLeave } from './logout';
 
 type SupportWindow = Window & { $crisp?: { push: (command: unknown[]) => void } };
@@ -40,9 +40,9 @@ export function Settings() {
   return (
     <Menu>
       <MenuTrigger asChild>
-        <button type="button" className="qv-topbar__avatar" aria-label={t('workspace.userMenu')} data-testid="user-menu">
+        <PlainButton type="button" className="qv-topbar__avatar" aria-label={t('workspace.userMenu')} data-testid="user-menu">
           <Avatar src={user?.profileImg} name={name || '?'} size={30} />
-        </button>
+        </PlainButton>
       </MenuTrigger>
       <MenuContent align="end">
         <div className="qv-settings__who">

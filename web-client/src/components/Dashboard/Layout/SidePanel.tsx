@@ -6,7 +6,7 @@ import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useRailStore } from 'src/components/stores/rail-state';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useTeamCurrent } from 'src/hooks/teams/use-team-current';
-import { Icon } from 'src/tessel';
+import { Icon, PlainButton } from 'src/tessel';
 import { NavigationMaster } from '../Navigation/NavigationMaster';
 import { TimerWidget } from 'src/components/Tasks/TimerWidget';
 import { CreateButton } from './CreateButton';
@@ -58,10 +58,10 @@ export function SidePanel() {
       <div className="qv-panel__head">
         <TeamMenu
           trigger={
-            <button type="button" className="qv-panel__team" data-testid="team-name">
+            <PlainButton type="button" className="qv-panel__team" data-testid="team-name">
               <span>{teamTitle(team?.name)}</span>
               <Icon icon={ChevronDown} size={14} />
-            </button>
+            </PlainButton>
           }
         />
         <CreateButton />

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState, type WheelEvent as ReactWheelEvent } from 
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
-import { Icon } from 'src/tessel';
+import { Icon, PlainButton } from 'src/tessel';
 import { useResizeHandle } from './use-resize-handle';
 
 export const SLIDE_MS = 250;
@@ -102,9 +102,9 @@ export function SlideBar() {
           />
           <div className="qv-slidebar__head">
             <span>{slidebar === 'calendar' ? t('workspace.calendarTitle') : t('workspace.chat')}</span>
-            <button type="button" className="qv-topbar__icon" aria-label={t('dialog.close')} onClick={close}>
+            <PlainButton type="button" className="qv-topbar__icon" aria-label={t('dialog.close')} onClick={close}>
               <Icon icon={X} size={16} />
-            </button>
+            </PlainButton>
           </div>
         </>
       ) : null}

@@ -2,7 +2,7 @@ import { Bell, CalendarDays, Search, Smartphone } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useCurrentUser } from 'src/hooks/users/use-current-user';
-import { Icon, Menu, MenuContent, MenuTrigger } from 'src/tessel';
+import { Icon, Menu, MenuContent, MenuTrigger, PlainButton } from 'src/tessel';
 import { Navigation } from '../Navigation/Navigation';
 import { Settings } from './Settings';
 
@@ -18,17 +18,17 @@ export function TopBar() {
       <div className="qv-topbar__left">
         <Navigation />
       </div>
-      <button type="button" className="qv-topbar__search" onClick={() => setModal('search')} data-testid="search-field">
+      <PlainButton type="button" className="qv-topbar__search" onClick={() => setModal('search')} data-testid="search-field">
         <Icon icon={Search} size={14} />
         <span>{t('workspace.search')}</span>
-      </button>
+      </PlainButton>
       <div className="qv-topbar__right">
         {user?.deviceId ? null : (
-          <button type="button" className="qv-topbar__icon" aria-label={t('workspace.mobileApps')} onClick={() => setModal('phone')}>
+          <PlainButton type="button" className="qv-topbar__icon" aria-label={t('workspace.mobileApps')} onClick={() => setModal('phone')}>
             <Icon icon={Smartphone} size={18} />
-          </button>
+          </PlainButton>
         )}
-        <button
+        <PlainButton
           type="button"
           className={`qv-topbar__icon${slidebar === 'calendar' ? ' qv-topbar__icon--on' : ''}`}
           aria-label={t('workspace.agenda')}
@@ -37,12 +37,12 @@ export function TopBar() {
           onClick={() => setSlidebar(slidebar === 'calendar' ? undefined : 'calendar')}
         >
           <Icon icon={CalendarDays} size={18} />
-        </button>
+        </PlainButton>
         <Menu>
           <MenuTrigger asChild>
-            <button type="button" className="qv-topbar__icon" aria-label={t('workspace.notifications')}>
+            <PlainButton type="button" className="qv-topbar__icon" aria-label={t('workspace.notifications')}>
               <Icon icon={Bell} size={18} />
-            </button>
+            </PlainButton>
           </MenuTrigger>
           <MenuContent align="end">
             <p className="qv-tree__empty qv-settings__who">{t('workspace.notifications')}</p>

@@ -1,25 +1,12 @@
-import { useApolloClient } from '@apollo/client';
 import { useCallback } from 'react';
 import { useNavigate } from 'react-router';
-import { useRailStore } from 'src/components/stores/rail-state';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
-import { GET_AI_CONVERSATIONS, SET_AI_CONVERSATION } from 'src/js/queries';
-
-interface Conversation {
-  id: string;
-  lastMessage?: string | null;
-  createdAt?: string | null;
-}
-
-/** An assistant conversation nobody wrote in yet. */
-export function isEmptyConversation(c: Conversation): boolean {
-  return !c.lastMessage || c.lastMessage === c.createdAt;
-}
+import { useFeatureUnavailable } from 'src/hooks/use-feature-unavailable';
 
 /** Where each rail section leads. */
 export function useRailActions() {
-  const client = useApolloClient();
+  const announceUnavailable = useFeatureUnavailable();
   const navigate = useNavigate();
   const { project } = useParams();
   const { spaces } = useSpaceData();
@@ -40,35 +27,9 @@ export function useRailActions() {
     navigate(latest ? `/chats/${latest.id}?type=all` : '/chats?type=all');
   }, [navigate, spaces]);
 
-  const openAssistant = useCallback(async () => {
-    useRailStore.getState().setAskAi(true);
-    try {
-      const { data } = await client.query<{ getAiConversations: Conversation[] | null }>({
-        query: GET_AI_CONVERSATIONS,
-        fetchPolicy: 'cache-first',
-        context: { silentError: true },
-      });
-      const empty = (data?.getAiConversations ?? []).find(isEmptyConversation);
-      let id = empty?.id;
-      if (!id) {
-        const { data: made } = await client.mutate<{ setAiConversation: Conversation | null }>({
-          mutation: SET_AI_CONVERSATION,
-          variables: { type: 'basic' },
-        });
-        id = made?.setAiConversation?.id;
-      }
-      if (!id) {
-        useRailStore.getState().setAskAi(false);
-        return;
-      }
-      const target = `/chats/${id}?type=ai`;
-      useRailStore.getState().setAskAi(true, target);
-      navigate(target);
-    } catch (error) {
-      console.error('Assistant conversation not opened:', error);
-      useRailStore.getState().setAskAi(false);
-    }
-  }, [client, navigate]);
+  // Assistant conversations have no view in this build yet: say so instead of creating a
+  // conversation nobody can open.
+  const openAssistant = useCallback(() => announceUnavailable('assistant'), [announceUnavailable]);
 
   return { openSection, openChats, openAssistant };
 }

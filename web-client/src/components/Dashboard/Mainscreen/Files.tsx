@@ -1,7 +1,7 @@
 import { ArrowLeft, ArrowRight, Folder } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { useHistoryNavigation } from 'src/hooks/use-history-navigation';
-import { Icon } from 'src/tessel';
+import { Icon, PlainButton } from 'src/tessel';
 import { EmptyState } from './EmptyState';
 
 export default function Files() {
@@ -10,12 +10,12 @@ export default function Files() {
   return (
     <section className="qv-mainscreen" data-testid="main-files">
       <div className="qv-mainscreen__head">
-        <button type="button" className="qv-topbar__icon" aria-label={t('workspace.back')} disabled={!canGoBack} onClick={goBack}>
+        <PlainButton type="button" className="qv-topbar__icon" aria-label={t('workspace.back')} disabled={!canGoBack} onClick={goBack}>
           <Icon icon={ArrowLeft} size={16} />
-        </button>
-        <button type="button" className="qv-topbar__icon" aria-label={t('workspace.forward')} disabled={!canGoForward} onClick={goForward}>
+        </PlainButton>
+        <PlainButton type="button" className="qv-topbar__icon" aria-label={t('workspace.forward')} disabled={!canGoForward} onClick={goForward}>
           <Icon icon={ArrowRight} size={16} />
-        </button>
+        </PlainButton>
         <h1 className="qv-mainscreen__title">{t('sidebar.files')}</h1>
       </div>
       <EmptyState icon={Folder} title={t('workspace.noFiles')} text={t('workspace.noFilesText')} />

@@ -4,7 +4,7 @@ import { useNavigate } from 'react-router';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
-import { Button, Icon } from 'src/tessel';
+import { Button, Icon, PlainButton } from 'src/tessel';
 import { MemberStack } from '../Navigation/Navigation';
 import { SpaceBadge } from '../Navigation/SpaceBadge';
 import { EmptyState } from './EmptyState';
@@ -30,11 +30,11 @@ export default function Home() {
       ) : (
         <div className="qv-home__grid">
           {shown.map((s) => (
-            <button key={s.id} type="button" className="qv-home__card" onClick={() => navigate(`/${s.id}/tasks`)}>
+            <PlainButton key={s.id} type="button" className="qv-home__card" onClick={() => navigate(`/${s.id}/tasks`)}>
               <SpaceBadge space={s} size={36} />
               <span className="qv-home__name">{s.name}</span>
               {s.isPersonal ? null : <MemberStack users={(s.users ?? []).filter((u) => u.isAuth !== false)} />}
-            </button>
+            </PlainButton>
           ))}
         </div>
       )}

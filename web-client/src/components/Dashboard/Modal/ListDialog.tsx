@@ -3,24 +3,15 @@ import { Plus, X } from 'lucide-react';
 import { useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
-import { pickDraftState } from 'src/hooks/tags/pick-draft-state';
+import { createDraftedTasks, type ListTaskDraft } from 'src/hooks/tags/create-drafted-tasks';
 import { LIST_COLOR, useTagCreate } from 'src/hooks/tags/use-tag-create';
-import { GET_STATES_PROJECT, SET_TASK } from 'src/js/queries';
-import { generateCuid, type StateProject, type Task, type Template } from 'src/js/types';
-import { Button, Icon, Input } from 'src/tessel';
-import { updateTaskCache } from 'src/utils/cache-utils/update-utils';
+import { GET_STATES_PROJECT } from 'src/js/queries';
+import type { StateProject, Task, Template } from 'src/js/types';
+import { Button, Icon, Input, PlainButton } from 'src/tessel';
 import { ModalFrame } from './ModalFrame';
 import { TemplatePicker } from './TemplatePicker';
 
-interface Draft {
-  key: string;
-  name: string;
-  color?: string | null;
-  priority?: number | null;
-  length?: unknown;
-  cover?: string | null;
-  stateName?: string | null;
-}
+type Draft = ListTaskDraft;
 
 let draftCounter = 0;
 const draftKey = () => `draft-${(draftCounter += 1)}`;
@@ -72,35 +63,7 @@ export default function ListDialog() {
     try {
       const list = await setTag(name, true, LIST_COLOR);
       if (!list?.id) return;
-      const states = [...(statesData?.getStatesProject ?? [])].sort((a, b) => (a.position ?? 0) - (b.position ?? 0));
-      await Promise.all(
-        drafts
-          .filter((d) => d.name.trim())
-          .map((d) => {
-            const now = Date.now();
-            const state = pickDraftState(states, d.stateName);
-            return client
-              .mutate({
-                mutation: SET_TASK,
-                variables: {
-                  id: generateCuid(now),
-                  name: d.name.trim(),
-                  project: projectId,
-                  sprint: list.id,
-                  color: d.color ?? undefined,
-                  priority: d.priority ?? undefined,
-                  length: d.length ?? undefined,
-                  cover: d.cover ?? undefined,
-                  stateProject: state?.id,
-                  positionSection: now,
-                  positionAsignee: now,
-                  positionDuedate: now,
-                },
-                update: (cache, result) => updateTaskCache(cache, (result.data as { setTask?: Task } | null)?.setTask),
-              })
-              .catch((error: unknown) => console.error('Drafted task not created:', error));
-          }),
-      );
+      await createDraftedTasks(client, { drafts, states: statesData?.getStatesProject ?? [], projectId, listId: list.id });
       payload.callback?.(list.id);
       close();
     } finally {
@@ -137,16 +100,16 @@ export default function ListDialog() {
               aria-label={t('workspace.taskName')}
               onChange={(e) => setDrafts(drafts.map((x) => (x.key === d.key ? { ...x, name: e.target.value } : x)))}
             />
-            <button type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setDrafts(drafts.filter((x) => x.key !== d.key))}>
+            <PlainButton type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setDrafts(drafts.filter((x) => x.key !== d.key))}>
               <X size={14} />
-            </button>
+            </PlainButton>
           </div>
         ))}
         <Button variant="ghost" size="small" onClick={() => setDrafts([...drafts, { key: draftKey(), name: '' }])}>
           <Icon icon={Plus} size={14} />
           {t('workspace.addTask')}
         </Button>
-        <button type="submit" hidden />
+        <PlainButton type="submit" hidden />
       </form>
     </ModalFrame>
   );

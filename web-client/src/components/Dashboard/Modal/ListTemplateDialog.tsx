@@ -6,7 +6,7 @@ import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useTemplateDialogStore, type ListTemplateDraft, type ListTemplateRow } from 'src/components/stores/template-dialog-state';
 import { copyAsTemplateTask } from 'src/hooks/templates/template-task';
 import { useTemplates } from 'src/hooks/templates/use-templates';
-import { Button, Icon, Input } from 'src/tessel';
+import { Button, Icon, Input, PlainButton } from 'src/tessel';
 import { ModalFrame } from './ModalFrame';
 
 let rowCounter = 0;
@@ -79,13 +79,13 @@ function ListTemplateForm({ draft }: { draft: ListTemplateDraft }) {
               onChange={(e) => setRows(rows.map((r) => (r.key === row.key ? { ...r, name: e.target.value } : r)))}
             />
             {row.confirmed ? null : (
-              <button type="button" className="qv-chip__remove" aria-label={t('workspace.confirm')} disabled={busy === row.key} onClick={() => void confirm(row)}>
+              <PlainButton type="button" className="qv-chip__remove" aria-label={t('workspace.confirm')} disabled={busy === row.key} onClick={() => void confirm(row)}>
                 <Check size={14} />
-              </button>
+              </PlainButton>
             )}
-            <button type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setRows(rows.filter((r) => r.key !== row.key))}>
+            <PlainButton type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setRows(rows.filter((r) => r.key !== row.key))}>
               <X size={14} />
-            </button>
+            </PlainButton>
           </div>
         ))}
         <Button variant="ghost" size="small" onClick={add}>

@@ -12,7 +12,7 @@ import { useCurrentUser } from 'src/hooks/users/use-current-user';
 import { useUsers } from 'src/hooks/users/use-users';
 import { useApolloClient } from '@apollo/client';
 import type { Project, Template, User } from 'src/js/types';
-import { Avatar, Button, Icon, Input, Menu, MenuContent, MenuItem, MenuTrigger } from 'src/tessel';
+import { Avatar, Button, Icon, Input, Menu, MenuContent, MenuItem, MenuTrigger, PlainButton } from 'src/tessel';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import { config } from 'src/utils/startup/config';
 import { ACCEPTED_IMAGE_TYPES } from './crop-image';
@@ -181,14 +181,14 @@ export default function SpaceDialog() {
               <span key={id} className="qv-chip">
                 <Avatar src={member.profileImg} name={nameOf(member)} size={18} />
                 <span>{nameOf(member)}</span>
-                <button
+                <PlainButton
                   type="button"
                   className="qv-chip__remove"
                   aria-label={t('workspace.removeMember', { name: nameOf(member) })}
                   onClick={() => setMembers(members.filter((m) => m !== id))}
                 >
                   <X size={12} />
-                </button>
+                </PlainButton>
               </span>
             );
           })}
@@ -212,7 +212,7 @@ export default function SpaceDialog() {
             </MenuContent>
           </Menu>
         </div>
-        <button type="submit" hidden />
+        <PlainButton type="submit" hidden />
       </form>
     </ModalFrame>
   );

@@ -4,7 +4,8 @@ import { useTranslation } from 'react-i18next';
 import { useTemplateDialogStore, type DraftState, type SpaceTemplateDraft } from 'src/components/stores/template-dialog-state';
 import { useTemplates } from 'src/hooks/templates/use-templates';
 import { decodeStateIcon } from 'src/js/types';
-import { Button, Icon, Input } from 'src/tessel';
+import { StateDot } from 'src/components/Tasks/StateDot';
+import { Button, Icon, Input, PlainButton, Select } from 'src/tessel';
 import { ModalFrame } from './ModalFrame';
 
 // Icons offered for a state: the older fixed codes, each a shape and colour.
@@ -12,11 +13,6 @@ const ICON_CHOICES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12];
 
 let rowCounter = 0;
 const newRow = (): DraftState => ({ key: `state-${Date.now()}-${(rowCounter += 1)}`, name: '', icon: 1 });
-
-function StateDot({ icon }: { icon: number }) {
-  const { color, shape } = decodeStateIcon(icon);
-  return <span className={`qv-state-dot qv-state-dot--${shape}`} style={{ borderColor: color, background: shape === 'filled' || shape === 'done' ? color : undefined }} />;
-}
 
 function SpaceTemplateForm({ draft }: { draft: SpaceTemplateDraft }) {
   const { t } = useTranslation();
@@ -56,23 +52,16 @@ function SpaceTemplateForm({ draft }: { draft: SpaceTemplateDraft }) {
         <p className="qv-form__label">{t('workspace.workflow')}</p>
         {rows.map((row) => (
           <div key={row.key} className="qv-form__row" data-testid="template-state-row">
-            <select
-              className="qv-form__select"
-              aria-label={t('workspace.stateName')}
-              value={row.icon}
-              onChange={(e) => update(row.key, { icon: Number(e.target.value) })}
-            >
-              {ICON_CHOICES.map((code) => (
-                <option key={code} value={code}>
-                  {decodeStateIcon(code).shape} {code}
-                </option>
-              ))}
-            </select>
-            <StateDot icon={row.icon} />
+            <Select
+              aria-label={t('workspace.stateIcon', { defaultValue: 'State icon' })}
+              value={String(row.icon)}
+              options={ICON_CHOICES.map((code) => ({ value: String(code), label: decodeStateIcon(code).shape, icon: <StateDot icon={code} /> }))}
+              onChange={(code) => update(row.key, { icon: Number(code) })}
+            />
             <Input value={row.name} aria-label={t('workspace.stateName')} placeholder={t('workspace.stateName')} onChange={(e) => update(row.key, { name: e.target.value })} />
-            <button type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setRows(rows.filter((r) => r.key !== row.key))}>
+            <PlainButton type="button" className="qv-chip__remove" aria-label={t('workspace.removeRow')} onClick={() => setRows(rows.filter((r) => r.key !== row.key))}>
               <X size={14} />
-            </button>
+            </PlainButton>
           </div>
         ))}
         <Button variant="ghost" size="small" onClick={() => setRows([...rows, newRow()])}>

@@ -6,7 +6,7 @@ import { useTagDelete } from 'src/hooks/tags/use-tag-delete';
 import { useTagUpdate } from 'src/hooks/tags/use-tag-update';
 import { useSaveAsTemplate } from 'src/hooks/templates/use-save-as-template';
 import type { Tag } from 'src/js/types';
-import { Icon, Menu, MenuContent, MenuItem, MenuTrigger } from 'src/tessel';
+import { Icon, Menu, MenuContent, MenuItem, MenuTrigger, PlainButton } from 'src/tessel';
 
 /** A list of a space in the sidebar: opens its tasks, renames in place, saves as a template. */
 export function ListRow({ list, spaceId }: { list: Tag; spaceId: string }) {
@@ -43,9 +43,9 @@ export function ListRow({ list, spaceId }: { list: Tag; spaceId: string }) {
       </NavLink>
       <Menu>
         <MenuTrigger asChild>
-          <button type="button" className="qv-tree__menu-button" aria-label={`${t('workspace.listMenu')} ${list.name ?? ''}`}>
+          <PlainButton type="button" className="qv-tree__menu-button" aria-label={`${t('workspace.listMenu')} ${list.name ?? ''}`}>
             <Icon icon={MoreHorizontal} size={14} />
-          </button>
+          </PlainButton>
         </MenuTrigger>
         <MenuContent>
           <MenuItem onSelect={() => setTimeout(startEditing, 0)}>{t('workspace.edit')}</MenuItem>

@@ -4,7 +4,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import type { User } from 'src/js/types';
-import { Avatar, Icon } from 'src/tessel';
+import { Avatar, Icon, PlainButton } from 'src/tessel';
 import { SpaceBadge } from './SpaceBadge';
 
 const SPACE_SECTIONS = new Set(['files', 'docs', 'tasks', 'meets']);
@@ -52,10 +52,10 @@ export function Navigation() {
   }
   const target = category && SPACE_SECTIONS.has(category) ? `/${space.id}/${category}` : `/${space.id}`;
   return (
-    <button type="button" className="qv-nav qv-nav--button" data-testid="nav-header" onClick={() => navigate(target)}>
+    <PlainButton type="button" className="qv-nav qv-nav--button" data-testid="nav-header" onClick={() => navigate(target)}>
       <SpaceBadge space={space} size={24} />
       <span className="qv-nav__title">{space.name}</span>
       {space.isPersonal ? null : <MemberStack users={(space.users ?? []).filter((u) => u.isAuth !== false)} />}
-    </button>
+    </PlainButton>
   );
 }

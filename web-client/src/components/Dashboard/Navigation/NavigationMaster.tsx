@@ -11,7 +11,7 @@ import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSpaceData } from 'src/hooks/spaces/use-space-data';
 import { useSpacePosition } from 'src/hooks/spaces/use-space-position';
 import { GET_WALLS } from 'src/js/queries';
-import { Button, Icon } from 'src/tessel';
+import { Button, Icon, PlainButton } from 'src/tessel';
 import { SpaceRow } from './SpaceRow';
 
 const EXPANDING = new Set(['tasks', 'docs', 'files']);
@@ -84,10 +84,10 @@ export function NavigationMaster() {
   return (
     <div className="qv-tree" data-testid="space-tree">
       <div className={`qv-tree__row${project ? '' : ' qv-tree__row--active'}`}>
-        <button type="button" className="qv-tree__link" onClick={() => navigate(`/overview${suffix}`)}>
+        <PlainButton type="button" className="qv-tree__link" onClick={() => navigate(`/overview${suffix}`)}>
           <Icon icon={LayoutGrid} size={16} />
           <span className="qv-tree__name">{t('workspace.allSpaces')}</span>
-        </button>
+        </PlainButton>
       </div>
       <DndContext sensors={sensors} collisionDetection={closestCenter} modifiers={[restrictToVerticalAxis]} onDragEnd={onDragEnd}>
         <SortableContext items={spaces.map((s) => s.id)} strategy={verticalListSortingStrategy}>

@@ -2,7 +2,7 @@ import { Check, X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { teamTitle } from 'src/components/Dashboard/Layout/team-title';
 import { useTeamInvitations } from 'src/hooks/teams/use-team-invitations';
-import { Avatar, Icon, Menu, MenuContent, MenuItem, MenuTrigger } from 'src/tessel';
+import { Avatar, Icon, Menu, MenuContent, MenuItem, MenuTrigger, PlainButton } from 'src/tessel';
 
 /** The rail's open team invitations: one entry per inviting team, answered from its menu. */
 export function PendingInvitations() {
@@ -17,13 +17,13 @@ export function PendingInvitations() {
         return (
           <Menu key={team.id}>
             <MenuTrigger asChild>
-              <button type="button" className="qv-rail__chat" aria-label={label} data-testid="pending-invitation" style={{ position: 'relative' }}>
+              <PlainButton type="button" className="qv-rail__chat" aria-label={label} data-testid="pending-invitation" style={{ position: 'relative' }}>
                 <Avatar src={team.logo} name={name} size={30} />
                 <span
                   aria-hidden="true"
                   style={{ position: 'absolute', top: 0, right: 0, width: 8, height: 8, borderRadius: '50%', background: '#ff4570' }}
                 />
-              </button>
+              </PlainButton>
             </MenuTrigger>
             <MenuContent>
               <div className="tsl-menu__item" role="presentation" style={{ fontWeight: 600, cursor: 'default' }}>

@@ -6,7 +6,7 @@ import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { useTagCreate } from 'src/hooks/tags/use-tag-create';
 import { useTagData } from 'src/hooks/tags/use-tag-data';
 import { GET_FILES, GET_FOLDERS, GET_WALLS } from 'src/js/queries';
-import { Icon } from 'src/tessel';
+import { Icon, PlainButton } from 'src/tessel';
 import { ListRow } from './ListRow';
 
 interface Named {
@@ -33,14 +33,14 @@ function SpaceLists({ spaceId }: { spaceId: string }) {
         </NavLink>
       </div>
       <div className="qv-tree__row qv-tree__row--child">
-        <button
+        <PlainButton
           type="button"
           className="qv-tree__link qv-tree__link--muted"
           onClick={() => handleNewTag(true, (id) => navigate(`/${spaceId}/tasks/${id}`))}
         >
           <Icon icon={Plus} size={14} />
           <span className="qv-tree__name">{t('workspace.createList')}</span>
-        </button>
+        </PlainButton>
       </div>
     </div>
   );
@@ -94,10 +94,10 @@ function FolderLevel({ spaceId, kind, folder, depth }: { spaceId: string; kind: 
       ))}
       {fileRows.map((f) => (
         <div key={f.id} className="qv-tree__row qv-tree__row--child" style={indent}>
-          <button type="button" className="qv-tree__link" onClick={() => setGallery(f.id)}>
+          <PlainButton type="button" className="qv-tree__link" onClick={() => setGallery(f.id)}>
             <Icon icon={FileIcon} size={14} />
             <span className="qv-tree__name">{f.name}</span>
-          </button>
+          </PlainButton>
         </div>
       ))}
       {empty && depth === 0 && !folders.loading ? (

@@ -6,7 +6,7 @@ import { useParams } from 'src/hooks/use-params-wrapper';
 import { useSpaceDelete } from 'src/hooks/spaces/use-space-delete';
 import { useSaveAsTemplate } from 'src/hooks/templates/use-save-as-template';
 import type { Project } from 'src/js/types';
-import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from 'src/tessel';
+import { Icon, Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger, PlainButton } from 'src/tessel';
 
 export interface SpaceMenuProps {
   space: Project;
@@ -27,9 +27,9 @@ export function SpaceMenu({ space, open, onOpenChange }: SpaceMenuProps) {
   return (
     <Menu open={open} onOpenChange={onOpenChange}>
       <MenuTrigger asChild>
-        <button type="button" className="qv-tree__menu-button" aria-label={`${t('workspace.spaceMenu')} ${space.name ?? ''}`}>
+        <PlainButton type="button" className="qv-tree__menu-button" aria-label={`${t('workspace.spaceMenu')} ${space.name ?? ''}`}>
           <Icon icon={MoreHorizontal} size={14} />
-        </button>
+        </PlainButton>
       </MenuTrigger>
       <MenuContent>
         <MenuItem onSelect={() => navigate(`/${space.id}${suffix}`)}>{t('workspace.open')}</MenuItem>

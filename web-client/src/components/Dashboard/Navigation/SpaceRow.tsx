@@ -4,7 +4,7 @@ import { ChevronRight, GripVertical } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Project } from 'src/js/types';
-import { Icon } from 'src/tessel';
+import { Icon, PlainButton } from 'src/tessel';
 import { useSpaceFileDrop } from 'src/hooks/files/use-space-file-drop';
 import { SpaceBadge } from './SpaceBadge';
 import { SpaceChildren } from './SpaceChildren';
@@ -47,7 +47,7 @@ export function SpaceRow({ space, active, expandable, expanded, category, onOpen
         {personal ? (
           <span className="qv-tree__grip qv-tree__grip--none" />
         ) : (
-          <button
+          <PlainButton
             type="button"
             ref={setActivatorNodeRef}
             className="qv-tree__grip"
@@ -57,10 +57,10 @@ export function SpaceRow({ space, active, expandable, expanded, category, onOpen
             {...listeners}
           >
             <Icon icon={GripVertical} size={12} />
-          </button>
+          </PlainButton>
         )}
         {expandable ? (
-          <button
+          <PlainButton
             type="button"
             className={`qv-tree__chevron${expanded ? ' qv-tree__chevron--open' : ''}`}
             aria-label={t('workspace.expand', { name: space.name ?? '' })}
@@ -68,14 +68,14 @@ export function SpaceRow({ space, active, expandable, expanded, category, onOpen
             onClick={onToggle}
           >
             <Icon icon={ChevronRight} size={12} />
-          </button>
+          </PlainButton>
         ) : null}
-        <button type="button" className="qv-tree__link" onClick={onOpen} aria-current={active ? 'page' : undefined}>
+        <PlainButton type="button" className="qv-tree__link" onClick={onOpen} aria-current={active ? 'page' : undefined}>
           <SpaceBadge space={space} size={20} />
           <span className="qv-tree__name" data-testid="space-name">
             {space.name}
           </span>
-        </button>
+        </PlainButton>
         {personal ? null : <SpaceMenu space={space} open={menuOpen} onOpenChange={setMenuOpen} />}
       </div>
       {expandable && expanded && category ? <SpaceChildren spaceId={space.id} category={category} /> : null}

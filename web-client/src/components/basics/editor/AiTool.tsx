@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { AiAnswer, type AnswerBlock } from 'src/components/Ai/AiAnswer';
 import { useAiTool, type AiToolOptions } from 'src/hooks/ai/use-ai-tool';
 import { LANGUAGES, menuFor, TONES, type AiActionId } from './ai-actions';
+import { Input, PlainButton } from 'src/tessel';
 
 export interface AiToolProps extends AiToolOptions {
   inTask?: boolean;
@@ -46,7 +47,7 @@ export function AiTool(props: AiToolProps) {
   return (
     <div className="qv-ai-tool" data-testid="ai-tool" role="dialog" aria-label={t('ai.tool.title', { defaultValue: 'Ask Quorvane AI' })}>
       <form className="qv-ai-tool__prompt" onSubmit={submit}>
-        <input
+        <Input
           autoFocus
           className="qv-ai-tool__input"
           value={question}
@@ -61,12 +62,12 @@ export function AiTool(props: AiToolProps) {
               : t('ai.tool.placeholder', { defaultValue: 'Ask Quorvane AI' })
           }
         />
-        <button type="submit" className="qv-ai-tool__send" disabled={loading || !question.trim()}>
+        <PlainButton type="submit" className="qv-ai-tool__send" disabled={loading || !question.trim()}>
           {t('ai.tool.send', { defaultValue: 'Send' })}
-        </button>
-        <button type="button" className="qv-ai-tool__close" aria-label={t('ai.tool.close', { defaultValue: 'Close' })} onClick={handleDiscard}>
+        </PlainButton>
+        <PlainButton type="button" className="qv-ai-tool__close" aria-label={t('ai.tool.close', { defaultValue: 'Close' })} onClick={handleDiscard}>
           ×
-        </button>
+        </PlainButton>
       </form>
       {streamingMessage ? (
         <div className="qv-ai-tool__answer" data-streaming={loading}>
@@ -76,16 +77,16 @@ export function AiTool(props: AiToolProps) {
       {menu.length > 0 ? (
         <div className="qv-ai-tool__menu" role="menu">
           {menu.map((action) => (
-            <button key={action.id} type="button" role="menuitem" className="qv-ai-tool__action" onClick={() => choose(action.id)}>
+            <PlainButton key={action.id} type="button" role="menuitem" className="qv-ai-tool__action" onClick={() => choose(action.id)}>
               {t(`ai.actions.${action.id}`, { defaultValue: action.label })}
-            </button>
+            </PlainButton>
           ))}
         </div>
       ) : null}
       {options.length > 0 ? (
         <div className="qv-ai-tool__menu qv-ai-tool__menu--sub" role="menu">
           {options.map((option) => (
-            <button
+            <PlainButton
               key={option.id}
               type="button"
               role="menuitem"
@@ -94,7 +95,7 @@ export function AiTool(props: AiToolProps) {
             >
               {'flag' in option ? `${option.flag} ` : ''}
               {t(`ai.${submenu === 'translate' ? 'languages' : 'tones'}.${option.id}`, { defaultValue: option.label })}
-            </button>
+            </PlainButton>
           ))}
         </div>
       ) : null}

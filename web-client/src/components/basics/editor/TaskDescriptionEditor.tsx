@@ -1,8 +1,9 @@
 import type { Ref } from 'react';
 import BlocknoteCollabEditor from './BlocknoteCollabEditor';
 import type { CollabEditorHandle } from './CollabEditorView';
+import { DRAFT_ROOM } from 'src/hooks/docs/draft-room';
 
-export const NEW_TASK_ROOM = 'temp';
+export const NEW_TASK_ROOM = DRAFT_ROOM;
 
 export interface TaskDescriptionEditorProps {
   taskId?: string | null;

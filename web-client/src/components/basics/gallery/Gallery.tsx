@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useDashboardStore, type GalleryCustomItem } from 'src/components/stores/dashboard-state';
 import { GET_FILE, GET_FILES } from 'src/js/queries';
 import type { File as FileRecord } from 'src/js/types/file';
-import { layers } from 'src/tessel';
+import { layers, PlainButton } from 'src/tessel';
 import { useFileDownload } from 'src/hooks/files/use-file-download';
 import { resolveFileUrl } from 'src/utils/files/file-address';
 import { galleryListVariables, previewKind, readableSize, stepIndex } from './gallery-items';
@@ -147,18 +147,18 @@ function GalleryFrame({ shown, position, count, loading, onStep, onDownload, onC
               ) : null}
               <span data-testid="gallery-name">{shown?.name ?? ''}</span>
             </DialogPrimitive.Title>
-            <button type="button" className="qv-gallery__button" onClick={onDownload} disabled={!shown} data-testid="gallery-download">
+            <PlainButton type="button" className="qv-gallery__button" onClick={onDownload} disabled={!shown} data-testid="gallery-download">
               <Download size={16} /> {t('gallery.download', { defaultValue: 'Download' })}
-            </button>
+            </PlainButton>
             <DialogPrimitive.Close className="qv-gallery__button" aria-label={t('gallery.close', { defaultValue: 'Close' })} data-testid="gallery-close">
               <X size={18} />
             </DialogPrimitive.Close>
           </header>
           <div className="qv-gallery__stage">
             {several ? (
-              <button type="button" className="qv-gallery__nav qv-gallery__nav--prev" onClick={() => onStep(-1)} aria-label={t('gallery.previous', { defaultValue: 'Previous' })} data-testid="gallery-previous">
+              <PlainButton type="button" className="qv-gallery__nav qv-gallery__nav--prev" onClick={() => onStep(-1)} aria-label={t('gallery.previous', { defaultValue: 'Previous' })} data-testid="gallery-previous">
                 <ChevronLeft size={28} />
-              </button>
+              </PlainButton>
             ) : null}
             {loading || !shown ? (
               <div className="qv-gallery__card" role="status">
@@ -187,15 +187,15 @@ function GalleryFrame({ shown, position, count, loading, onStep, onDownload, onC
                 <strong>{shown.name.toLowerCase()}</strong>
                 {shown.size != null ? <span>{readableSize(shown.size)}</span> : null}
                 <p>{t('gallery.unsupported', { defaultValue: 'The preview of this file is not supported at the moment, download to see the document' })}</p>
-                <button type="button" className="qv-gallery__button" onClick={onDownload}>
+                <PlainButton type="button" className="qv-gallery__button" onClick={onDownload}>
                   {t('gallery.downloadFile', { defaultValue: 'Download File' })}
-                </button>
+                </PlainButton>
               </div>
             )}
             {several ? (
-              <button type="button" className="qv-gallery__nav qv-gallery__nav--next" onClick={() => onStep(1)} aria-label={t('gallery.next', { defaultValue: 'Next' })} data-testid="gallery-next">
+              <PlainButton type="button" className="qv-gallery__nav qv-gallery__nav--next" onClick={() => onStep(1)} aria-label={t('gallery.next', { defaultValue: 'Next' })} data-testid="gallery-next">
                 <ChevronRight size={28} />
-              </button>
+              </PlainButton>
             ) : null}
           </div>
         </DialogPrimitive.Content>

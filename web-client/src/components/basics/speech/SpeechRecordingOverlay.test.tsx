@@ -65,8 +65,10 @@ describe('SpeechRecordingOverlay', () => {
 
   it('offers the ten languages, stops and closes while recording', () => {
     const calls = show({ isRecording: true, language: 'xx-XX' as SpeechState['language'] });
-    const select = screen.getByRole('combobox', { name: 'Language' }) as HTMLSelectElement;
-    expect(Array.from(select.options).map((o) => o.text)).toEqual([
+    const select = screen.getByRole('button', { name: 'Language' });
+    expect(select.textContent).toBe('Auto-detect');
+    fireEvent.pointerDown(select, { button: 0, pointerType: 'mouse' });
+    expect(screen.getAllByRole('menuitemradio').map((o) => o.textContent)).toEqual([
       'Auto-detect',
       'English',
       'Español',
@@ -78,8 +80,7 @@ describe('SpeechRecordingOverlay', () => {
       '한국어',
       '中文',
     ]);
-    expect(select.value).toBe('auto');
-    fireEvent.change(select, { target: { value: 'ja-JP' } });
+    fireEvent.click(screen.getByRole('menuitemradio', { name: '日本語' }));
     expect(calls.onLanguageChange).toHaveBeenCalledWith('ja-JP');
     fireEvent.click(screen.getByRole('button', { name: 'Stop recording' }));
     expect(calls.onStop).toHaveBeenCalled();

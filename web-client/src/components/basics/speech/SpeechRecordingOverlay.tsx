@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { SpeechState } from 'src/hooks/speech/speech-session';
 import { isSpeechLanguage, SPEECH_LANGUAGES, type SpeechLanguage } from 'src/hooks/speech/speech-constants';
-import { Button } from 'src/tessel';
+import { Button, PlainButton, Select } from 'src/tessel';
 import { formatElapsed, meterBarHeights } from './speech-meter';
 
 export interface SpeechRecordingOverlayProps {
@@ -43,14 +43,14 @@ export function SpeechRecordingOverlay(props: SpeechRecordingOverlayProps) {
 
   const className = ['qv-speech', floating ? 'qv-speech--floating' : 'qv-speech--inline'].join(' ');
   const close = (
-    <button
+    <PlainButton
       type="button"
       className="qv-speech__close"
       aria-label={t('speech.close', 'Close')}
       onClick={state.isPendingAccept ? onDiscard : onCancel}
     >
       ×
-    </button>
+    </PlainButton>
   );
 
   if (state.isPendingAccept) {
@@ -94,18 +94,13 @@ export function SpeechRecordingOverlay(props: SpeechRecordingOverlayProps) {
   return (
     <div className={className} role="dialog" aria-label={t('speech.recording', 'Recording')} data-testid="speech-recording">
       <div className="qv-speech__header">
-        <select
+        <Select
           className="qv-speech__language"
           aria-label={t('speech.language', 'Language')}
           value={current}
-          onChange={(event) => onLanguageChange(event.target.value as SpeechLanguage)}
-        >
-          {SPEECH_LANGUAGES.map((l) => (
-            <option key={l.code} value={l.code}>
-              {l.code === 'auto' ? t('speech.autoDetect', 'Auto-detect') : l.label}
-            </option>
-          ))}
-        </select>
+          options={SPEECH_LANGUAGES.map((l) => ({ value: l.code, label: l.code === 'auto' ? t('speech.autoDetect', 'Auto-detect') : l.label }))}
+          onChange={(code) => onLanguageChange(code as SpeechLanguage)}
+        />
         {close}
       </div>
       <div className="qv-speech__texts" aria-live="polite">
@@ -122,9 +117,9 @@ export function SpeechRecordingOverlay(props: SpeechRecordingOverlayProps) {
           ))}
         </div>
         <span className="qv-speech__elapsed">{formatElapsed(seconds)}</span>
-        <button type="button" className="qv-speech__stop" aria-label={t('speech.stop', 'Stop recording')} onClick={onStop}>
+        <PlainButton type="button" className="qv-speech__stop" aria-label={t('speech.stop', 'Stop recording')} onClick={onStop}>
           <span aria-hidden="true" />
-        </button>
+        </PlainButton>
       </div>
     </div>
   );
