@@ -69,7 +69,9 @@ describe('useMessagesData', () => {
     });
     expect(offsets).toEqual([0, 20, 40]);
     expect(result.current.hasMore).toBe(false);
-    const ids = result.current.normalizedMessages.map((m) => m.id);
-    expect(ids).toEqual(Array.from({ length: 45 }, (_, i) => `m${i}`));
+    // The merged page reaches the view on a later render when the machine is busy.
+    await waitFor(() =>
+      expect(result.current.normalizedMessages.map((m) => m.id)).toEqual(Array.from({ length: 45 }, (_, i) => `m${i}`)),
+    );
   });
 });
