@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "graphql/include_directives.h"
 #include "graphql/schema.h"
 
 namespace qv::graphql {
@@ -18,23 +19,6 @@ std::uint64_t add(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kCe
 std::uint64_t times(std::uint64_t a, std::uint64_t b) {
     if (a == 0 || b == 0) return 0;
     return a > kCeiling / b ? kCeiling : a * b;
-}
-
-bool included(const std::vector<Directive>& directives, const json& variables) {
-    for (const Directive& d : directives) {
-        if (d.name != "skip" && d.name != "include") continue;
-        bool value = false;
-        for (const Argument& a : d.arguments) {
-            if (a.value.kind == ValueKind::Boolean) {
-                value = a.value.boolean;
-            } else if (a.value.kind == ValueKind::Variable) {
-                auto it = variables.find(std::string(a.value.text));
-                value = it != variables.end() && it->is_boolean() && it->get<bool>();
-            }
-        }
-        if ((d.name == "skip") == value) return false;
-    }
-    return true;
 }
 
 bool is_list(const TypeRef* type) { return type != nullptr && type->nullable().kind == TypeRef::Kind::List; }
@@ -60,7 +44,7 @@ std::uint64_t cost_of(const std::vector<Selection>& selections, const json& vari
     if (nesting > kMaxNesting) return kCeiling;
     std::uint64_t total = 0;
     for (const Selection& s : selections) {
-        if (!included(s.directives, variables)) continue;
+        if (!directive_says_include(s.directives, variables)) continue;
         if (s.kind == SelectionKind::InlineFragment) {
             total = add(total, cost_of(s.selections, variables, limits, nesting + 1));
         } else if (s.kind == SelectionKind::FragmentSpread) {

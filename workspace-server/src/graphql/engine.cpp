@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "graphql/cost.h"
+#include "graphql/include_directives.h"
 #include "graphql/input_coercion.h"
 #include "graphql/parser.h"
 #include "graphql/query_scope.h"
@@ -13,27 +14,6 @@ namespace qv::graphql {
 namespace {
 
 using json = nlohmann::json;
-
-bool directive_says_include(const std::vector<Directive>& dirs, const json& variables) {
-    for (const Directive& d : dirs) {
-        if (d.name != "skip" && d.name != "include") {
-            continue;
-        }
-        bool value = false;
-        for (const Argument& a : d.arguments) {
-            if (a.value.kind == ValueKind::Boolean) {
-                value = a.value.boolean;
-            } else if (a.value.kind == ValueKind::Variable) {
-                auto it = variables.find(std::string(a.value.text));
-                value = it != variables.end() && it->is_boolean() && it->get<bool>();
-            }
-        }
-        if ((d.name == "skip") == value) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The first root field that is included; subscriptions have exactly one.
 const Selection* first_root_field(const std::vector<Selection>& sels, const json& variables,
