@@ -26,5 +26,9 @@ export default defineConfig({
       ],
     },
     trace: 'off',
+    // The pages run a client built for the default local addresses, and the harness points its
+    // sockets at the servers' free ports instead; the entry page's policy rightly refuses those.
+    // The policy itself is covered by the client's unit tests.
+    bypassCSP: true,
   },
 });
