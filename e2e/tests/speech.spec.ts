@@ -61,7 +61,7 @@ test('dictation from the slash menu: speak, stop, review, insert, and the text s
   const card = ann.page.getByTestId('speech-recording');
   await expect(card).toBeVisible();
   await expect(card.getByText('Transcribing...')).toBeVisible();
-  await expect(card.getByRole('combobox', { name: 'Language' })).toHaveValue('auto');
+  await expect(card.getByRole('button', { name: 'Language' })).toHaveText('Auto-detect');
   await expect(card.getByTestId('speech-partial')).toHaveText(/\w/, { timeout: 30_000 });
   await card.getByRole('button', { name: 'Stop recording' }).click();
 

@@ -166,7 +166,8 @@ test('bulk edit in the list view changes every selected task and says so', async
   await rows.nth(0).getByTestId('task-row-select').check();
   await rows.nth(1).getByTestId('task-row-select').check();
   await expect(page.getByTestId('bulk-count')).toHaveText('2');
-  await page.getByTestId('bulk-priority').selectOption({ label: 'Urgent' });
+  await page.getByTestId('bulk-priority').click();
+  await page.getByRole('menuitemradio', { name: 'Urgent' }).click();
   // The toast's title; its screen-reader announcement repeats the text in a live region.
   await expect(page.getByText('2 Tasks', { exact: true })).toBeVisible();
   await expect(page.getByTestId('bulk-bar')).toHaveCount(0);
@@ -188,7 +189,8 @@ test('a repeating task completed once makes exactly one next occurrence', async 
   const dialog = page.getByTestId('task-dialog');
   await expect(dialog).toBeVisible();
   await dialog.getByTestId('set-recurring').click();
-  await dialog.getByTestId('repeat-on').check();
+  await dialog.getByTestId('repeat-mode').click();
+  await page.getByRole('menuitemradio', { name: 'Repeat every...' }).click();
   await dialog.getByTestId('repeat-save').click();
   await expect(dialog.getByTestId('set-recurring')).toHaveText('Every 1 days');
   await dialog.getByTestId('task-dialog-close').click();

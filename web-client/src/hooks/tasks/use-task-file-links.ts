@@ -28,8 +28,9 @@ export function useTaskFileLinks(taskId: string, shownFileIds: readonly string[]
 
   const unlinkFile = useCallback(
     (id: string) => {
-      const current = currentIds();
-      if (current.includes(id)) void updateTask({ id: taskId, files: current.filter((other) => other !== id) });
+      // Sent even when the cache no longer lists the file: deleting it may have dropped it from
+      // the cached task first, and the server's list must lose it too.
+      void updateTask({ id: taskId, files: currentIds().filter((other) => other !== id) });
     },
     [currentIds, taskId, updateTask],
   );
