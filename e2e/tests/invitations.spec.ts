@@ -45,8 +45,10 @@ test('an invited person sees the invitation live, declines one and accepts anoth
   await bob.page.getByRole('menuitem', { name: 'Decline' }).click();
   await expect(invitation(bob.page, beta)).toBeHidden();
   await expect(invitation(bob.page, acme)).toBeVisible();
-  const betaSeen = await gql<{ getTeam: { invited: { email: string }[] } }>(ann, '{ getTeam { invited { email } } }');
-  expect(betaSeen.getTeam.invited.map((u) => u.email)).not.toContain(bob.email);
+  // The invitation leaves Bob's page at once; the server hears the answer a moment later.
+  await expect
+    .poll(async () => (await gql<{ getTeam: { invited: { email: string }[] } }>(ann, '{ getTeam { invited { email } } }')).getTeam.invited.map((u) => u.email))
+    .not.toContain(bob.email);
   await bob.page.reload();
   await expect(invitation(bob.page, acme)).toBeVisible();
   await expect(invitation(bob.page, beta)).toHaveCount(0);
