@@ -59,13 +59,12 @@ void Session::on_read(beast::error_code ec) {
         Request bare;
         bare.version(11);
         bare.keep_alive(false);
-        auto status = ec == bhttp::error::body_limit ? bhttp::status::payload_too_large
-                      : ec == bhttp::error::header_limit ? bhttp::status::request_header_fields_too_large
-                                                          : bhttp::status::bad_request;
-        auto response = make_error(bare, status,
-                                   status == bhttp::status::payload_too_large                 ? "request body too large"
-                                   : status == bhttp::status::request_header_fields_too_large ? "request header fields too large"
-                                                                                              : "malformed request");
+        auto [status, message] = ec == bhttp::error::body_limit
+                                     ? std::pair{bhttp::status::payload_too_large, "request body too large"}
+                                 : ec == bhttp::error::header_limit
+                                     ? std::pair{bhttp::status::request_header_fields_too_large, "request header fields too large"}
+                                     : std::pair{bhttp::status::bad_request, "malformed request"};
+        auto response = make_error(bare, status, message);
         response.keep_alive(false);
         write(std::move(response));
         return;

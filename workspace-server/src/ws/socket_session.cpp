@@ -138,6 +138,11 @@ void SocketSession::read_next() {
         // Once closing, keep reading (the peer's close frame ends the handshake) but ignore data.
         if (!self->queue_.closing()) {
             // A message that makes an operation throw ends this connection, not the server.
+            auto fail = [&self](const char* what) {
+                log::error("ws.handler_threw", {{"error", what}});
+                self->protocol_->on_closed();
+                self->close(CloseCode::internal_error, "Internal server error");
+            };
             try {
                 if (self->ws_.got_text()) {
                     auto data = self->buffer_.data();
@@ -147,13 +152,9 @@ void SocketSession::read_next() {
                     self->protocol_->on_binary();
                 }
             } catch (const std::exception& e) {
-                log::error("ws.handler_threw", {{"error", e.what()}});
-                self->protocol_->on_closed();
-                self->close(CloseCode::internal_error, "Internal server error");
+                fail(e.what());
             } catch (...) {
-                log::error("ws.handler_threw", {{"error", "unknown"}});
-                self->protocol_->on_closed();
-                self->close(CloseCode::internal_error, "Internal server error");
+                fail("unknown");
             }
             if (self->protocol_->acknowledged()) {
                 self->init_timer_.cancel();
