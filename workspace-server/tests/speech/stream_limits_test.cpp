@@ -53,7 +53,7 @@ protected:
         limits.max_audio_samples = 2000;
         auto routes = std::make_shared<qv::speech::TranscribeRoutes>(key_, std::make_shared<CountingRecognizer>(), limits);
         qv::app::ApiBackends backends;
-        backends.rest.push_back({std::string(qv::speech::kTranscribePrefix), routes});
+        backends.rest.push_back({std::string(qv::speech::kTranscribePrefix), routes, {}});
         auto ports = server_.start(std::make_unique<qv::app::Server>(settings, backends));
         ASSERT_TRUE(ports) << ports.error();
         port_ = ports->api;
