@@ -1,12 +1,14 @@
 // The y-websocket messages: a type, then its body. Sync bodies follow y-protocols/sync
 // (step 1: a state vector; step 2 and update: a Yjs update); awareness bodies follow
-// y-protocols/awareness.
+// y-protocols/awareness; auth bodies follow y-protocols/auth.
 import * as decoding from 'lib0/decoding';
 import * as encoding from 'lib0/encoding';
+import { writePermissionDenied } from 'y-protocols/auth';
 import * as Y from 'yjs';
 
 export const MESSAGE_SYNC = 0;
 export const MESSAGE_AWARENESS = 1;
+export const MESSAGE_AUTH = 2;
 export const MESSAGE_QUERY_AWARENESS = 3;
 
 export const SYNC_STEP1 = 0;
@@ -53,5 +55,13 @@ export function awarenessMessage(update: Uint8Array): Uint8Array {
   const encoder = encoding.createEncoder();
   encoding.writeVarUint(encoder, MESSAGE_AWARENESS);
   encoding.writeVarUint8Array(encoder, update);
+  return encoding.toUint8Array(encoder);
+}
+
+// Tells a client why the service refused what it sent (y-websocket logs the reason).
+export function permissionDenied(reason: string): Uint8Array {
+  const encoder = encoding.createEncoder();
+  encoding.writeVarUint(encoder, MESSAGE_AUTH);
+  writePermissionDenied(encoder, reason);
   return encoding.toUint8Array(encoder);
 }

@@ -5,7 +5,12 @@
 // server's log, and only then sent to the other connections. A change that was seen by anyone
 // else is therefore stored. When storage fails the room is reset: every connection is closed
 // and the next one loads the stored state again; clients still hold the unstored changes and
-// send them back with their next synchronisation.
+// send them back with their next synchronisation. Compaction only folds what is stored already,
+// so when it fails the room carries on and tries again later.
+//
+// Size: a room's document may not grow past maxDocumentBytes (encoded). An update that would
+// take it further is refused before it is applied, and its connection closed (1009); the room
+// and everyone else in it carry on.
 import {
   Awareness,
   applyAwarenessUpdate,
@@ -18,19 +23,27 @@ import * as Y from 'yjs';
 import { AwarenessOwners } from './awareness-guard.js';
 import { deriveFields, stateFromDescription } from './document-form.js';
 import { errorText, log } from './log.js';
-import { awarenessMessage, readMessage, syncStep1, syncStep2, syncUpdate } from './messages.js';
+import { awarenessMessage, permissionDenied, readMessage, syncStep1, syncStep2, syncUpdate } from './messages.js';
 import type { RoomKind, WorkspaceApi } from './workspace-api.js';
 
 export interface RoomOptions {
   compactEvery: number;
+  maxDocumentBytes: number;
+  // The most update bytes appended in one call.
+  partBytes: number;
   derivedDelayMs: number;
   derivedMaxDelayMs: number;
 }
 
 // WebSocket close codes this service uses.
 export const CLOSE_INVALID_DATA = 1007;
+export const CLOSE_TOO_LARGE = 1009;
 export const CLOSE_STORAGE_FAILED = 1011;
 export const CLOSE_GOING_AWAY = 1001;
+// The connection's sign-in ended (signed out, password changed, account removed), or it lost
+// access to the room's record (left the team or the space).
+export const CLOSE_SESSION_ENDED = 4401;
+export const CLOSE_ACCESS_LOST = 4403;
 
 // Origin of changes that come from storage: they are neither stored again nor sent on.
 const FROM_STORAGE = Symbol('storage');
@@ -49,6 +62,11 @@ export class Room {
   private storing: Promise<void> | null = null;
   private lastSeq = 0;
   private appendedSinceCompaction = 0;
+  // Appends after which the next compaction is tried (later after one failed).
+  private compactAfter: number;
+  // An upper bound of the encoded document's size: exact after loading and compacting, plus
+  // the size of every update applied since.
+  private sizeBound = 0;
   private derivedTimer: NodeJS.Timeout | null = null;
   private firstUnwrittenAt: number | null = null;
   private deriving: Promise<void> | null = null;
@@ -63,6 +81,7 @@ export class Room {
     // Called once the room has closed (unloaded or reset), so the registry forgets it.
     private readonly onClosed: (room: Room) => void = () => {},
   ) {
+    this.compactAfter = options.compactEvery;
     this.awareness = new Awareness(this.doc);
     // The service itself has no presence.
     this.awareness.setLocalState(null);
@@ -89,6 +108,11 @@ export class Room {
   // that it is seeded once even when two services or two loads race.
   async load(): Promise<void> {
     if (!this.persisted) return;
+    await this.loadStored();
+    this.sizeBound = Y.encodeStateAsUpdate(this.doc).byteLength;
+  }
+
+  private async loadStored(): Promise<void> {
     for (let attempt = 0; attempt < 2; attempt++) {
       const stored = await this.api.load(this.name);
       if (stored.snapshot) this.applyStored(stored.snapshot, 'snapshot');
@@ -130,8 +154,17 @@ export class Room {
     }
   }
 
+  // Never throws: everything is in the log already, so a failed compaction is only retried
+  // after another compactEvery appends.
   async compactIfDue(): Promise<void> {
-    if (this.persisted && this.appendedSinceCompaction >= this.options.compactEvery) await this.compact();
+    if (!this.persisted || this.closed || this.appendedSinceCompaction < this.compactAfter) return;
+    try {
+      await this.compact();
+      this.compactAfter = this.options.compactEvery;
+    } catch (error) {
+      log('warn', 'collab.compaction_failed', { room: this.name, error: errorText(error) });
+      this.compactAfter = this.appendedSinceCompaction + this.options.compactEvery;
+    }
   }
 
   // Keeps the room from unloading while a connection is being set up.
@@ -169,6 +202,10 @@ export class Room {
         case 'update':
           // Decoded in full before anything is applied, so a malformed update changes nothing.
           Y.decodeUpdate(message.update);
+          if (!this.admits(message.update)) {
+            this.refuseTooLarge(ws);
+            return;
+          }
           Y.applyUpdate(this.doc, message.update, ws);
           break;
         case 'awareness': {
@@ -187,6 +224,34 @@ export class Room {
       ws.close(CLOSE_INVALID_DATA, 'undecodable message');
       this.leave(ws);
     }
+  }
+
+  // Whether the document stays within its size limit with `update` applied. Far from the limit
+  // the bound decides; close to it, the size the document would have is measured on a copy.
+  private admits(update: Uint8Array): boolean {
+    const limit = this.options.maxDocumentBytes;
+    if (this.sizeBound + update.byteLength <= limit) {
+      this.sizeBound += update.byteLength;
+      return true;
+    }
+    const probe = new Y.Doc();
+    try {
+      Y.applyUpdate(probe, Y.encodeStateAsUpdate(this.doc));
+      Y.applyUpdate(probe, update);
+      const size = Y.encodeStateAsUpdate(probe).byteLength;
+      if (size > limit) return false;
+      this.sizeBound = size;
+      return true;
+    } finally {
+      probe.destroy();
+    }
+  }
+
+  private refuseTooLarge(ws: WebSocket): void {
+    log('warn', 'collab.document_too_large', { room: this.name, limit: this.options.maxDocumentBytes });
+    send(ws, permissionDenied('document size limit reached'));
+    ws.close(CLOSE_TOO_LARGE, 'document size limit reached');
+    this.leave(ws);
   }
 
   private leave(ws: WebSocket): void {
@@ -212,8 +277,7 @@ export class Room {
   private async store(): Promise<void> {
     try {
       while (this.pending.length > 0 && !this.closed) {
-        const batch = this.pending;
-        this.pending = [];
+        const batch = this.takeBatch();
         const merged = batch.length === 1 ? batch[0].update : Y.mergeUpdates(batch.map((c) => c.update));
         this.lastSeq = await this.api.append(this.name, [merged]);
         this.appendedSinceCompaction++;
@@ -230,8 +294,20 @@ export class Room {
     }
   }
 
+  // The pending changes that fit one append call (at least one).
+  private takeBatch(): PendingChange[] {
+    let bytes = this.pending[0].update.byteLength;
+    let count = 1;
+    while (count < this.pending.length && bytes + this.pending[count].update.byteLength <= this.options.partBytes) {
+      bytes += this.pending[count].update.byteLength;
+      count++;
+    }
+    return this.pending.splice(0, count);
+  }
+
   private async compact(): Promise<void> {
     const state = Y.encodeStateAsUpdate(this.doc);
+    this.sizeBound = state.byteLength;
     const through = this.lastSeq;
     const counted = this.appendedSinceCompaction;
     await this.api.compact(this.name, state, through);

@@ -9,6 +9,13 @@ export interface CollabSettings {
   maxMessageBytes: number;
   // A room's logged updates are folded into one snapshot after this many.
   compactEvery: number;
+  // The largest encoded document a room may grow to; an update that would take it further is
+  // refused (its connection closes with 1009) and the room stays as it was.
+  maxDocumentBytes: number;
+  // The most Yjs bytes sent to the workspace server in one call: a larger snapshot goes in
+  // parts, and logged updates are appended in batches of at most this much (a single update
+  // is never split). After base64 (x4/3) it must fit the workspace server's request limit.
+  partBytes: number;
   // Derived fields are written this long after the last change, and at most this long after
   // the first unwritten one while changes keep coming.
   derivedDelayMs: number;
@@ -33,6 +40,8 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): CollabSettin
     apiUrl: (env.QV_COLLAB_API_URL ?? `http://127.0.0.1:${apiPort}`).replace(/\/+$/, ''),
     maxMessageBytes: integer(env, 'QV_COLLAB_MAX_MESSAGE_BYTES', 4 * 1024 * 1024, 1024, 64 * 1024 * 1024),
     compactEvery: integer(env, 'QV_COLLAB_COMPACT_EVERY', 200, 1, 1_000_000),
+    maxDocumentBytes: integer(env, 'QV_COLLAB_MAX_DOCUMENT_BYTES', 32 * 1024 * 1024, 1024, 1024 * 1024 * 1024),
+    partBytes: integer(env, 'QV_COLLAB_PART_BYTES', 4 * 1024 * 1024, 1024, 64 * 1024 * 1024),
     derivedDelayMs: integer(env, 'QV_COLLAB_DERIVED_DELAY_MS', 2000, 0, 600_000),
     derivedMaxDelayMs: integer(env, 'QV_COLLAB_DERIVED_MAX_DELAY_MS', 10_000, 0, 600_000),
   };

@@ -3,6 +3,7 @@
 // keeps room state. Calls carry the shared secret that the workspace server generates into
 // <data dir>/secrets/collab-shared-secret; it is read lazily (the server may start after this
 // service) and again after a 401 (the file was rotated). It is never logged.
+import { randomUUID } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
@@ -12,6 +13,8 @@ export type RoomKind = 'temp' | 'task' | 'doc';
 export interface Grant {
   access: Access;
   kind?: RoomKind;
+  // The room's full name ("task:<id>", "doc:<id>" or "temp"), whatever form the client used.
+  room?: string;
   userId?: string;
   teamId?: string;
 }
@@ -44,6 +47,8 @@ export class WorkspaceApi {
   constructor(
     private readonly apiUrl: string,
     private readonly dataDir: string,
+    // The largest state sent in one call; larger ones go in parts (see compact()).
+    private readonly partBytes = 4 * 1024 * 1024,
     private readonly timeoutMs = 10_000,
   ) {}
 
@@ -78,8 +83,21 @@ export class WorkspaceApi {
     return answer;
   }
 
-  async authorize(token: string, room: string): Promise<Grant> {
-    return (await this.call('authorize', { token, room })) as Grant;
+  // `recheck` asks again for a connection admitted earlier: its token may have expired since,
+  // but its session must still stand.
+  async authorize(token: string, room: string, recheck = false): Promise<Grant> {
+    return (await this.call('authorize', recheck ? { token, room, recheck } : { token, room })) as Grant;
+  }
+
+  // Where the feed of access changes is (see access-feed.ts), with the header that opens it.
+  async feed(): Promise<{ url: string; authorization: string }> {
+    this.secret ??= await this.readSecret();
+    return { url: `${this.apiUrl.replace(/^http/, 'ws')}/api/internal/collab/access`, authorization: `Bearer ${this.secret}` };
+  }
+
+  // The secret was refused: read it again next time (the file was rotated).
+  forgetSecret(): void {
+    this.secret = null;
   }
 
   async load(room: string): Promise<StoredRoom> {
@@ -107,8 +125,20 @@ export class WorkspaceApi {
     return answer.seq;
   }
 
+  // A state larger than one call may carry is staged in parts first; the room's stored state
+  // changes only with the last call, so a compaction cut short leaves the room as it was.
   async compact(room: string, state: Uint8Array, throughSeq: number): Promise<void> {
-    await this.call('compact', { room, state: toBase64(state), throughSeq });
+    if (state.byteLength <= this.partBytes) {
+      await this.call('compact', { room, state: toBase64(state), throughSeq });
+      return;
+    }
+    const upload = randomUUID();
+    let parts = 0;
+    for (let offset = 0; offset < state.byteLength; offset += this.partBytes) {
+      const data = toBase64(state.subarray(offset, offset + this.partBytes));
+      await this.call('compact-part', { room, upload, index: parts++, data });
+    }
+    await this.call('compact', { room, upload, parts, throughSeq });
   }
 
   async seed(room: string, state: Uint8Array): Promise<boolean> {

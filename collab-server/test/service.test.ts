@@ -1,6 +1,6 @@
-// The collaboration service against the real workspace server: refusals at the upgrade, the
-// first synchronisation, durability before broadcast, presence, temp rooms, seeding, derived
-// fields, compaction and restarts of either side.
+// The collaboration service against the real workspace server: refusals at the upgrade, rooms
+// named by kind, the first synchronisation, durability before broadcast, presence, temp rooms,
+// seeding, derived fields, compaction and restarts of either side.
 import * as encoding from 'lib0/encoding';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
@@ -79,6 +79,63 @@ describe('upgrade', () => {
     } finally {
       for (const spy of spies) spy.mockRestore();
     }
+  });
+});
+
+describe('rooms by kind', () => {
+  // A task of team B that shares its id with a document of team A, as records made before ids
+  // were checked across kinds may: each team reaches its own record's room only.
+  it('keeps a document\'s room from a task that holds the same id', async () => {
+    const server = await service();
+    workspace.addDoc('clash1');
+    workspace.sql("INSERT INTO tasks (id, project_id, name, created_at, updated_at) VALUES ('clash1', 's2', 'B', 'now', 'now');");
+    const a = open('doc:clash1');
+    await synced(a);
+    a.doc.getText('t').insert(0, 'team A only');
+    await until(async () => (await storedDoc(workspace.apiUrl, workspace.dataDir, 'doc:clash1')).getText('t').toString() === 'team A only', 'stored');
+
+    const carl = workspace.token('carl', 'teamB');
+    expect(await raw(server.port, `/collaboration/doc:clash1?token=${carl}`)).toBe(403);
+    expect(await raw(server.port, `/collaboration/clash1?token=${carl}`)).toBe(404);
+    expect(await raw(server.port, `/collaboration/clash1?token=${workspace.token('ada', 'teamA')}`)).toBe(404);
+    const b = open('task:clash1', 'carl', 'teamB');
+    await synced(b);
+    expect(textOf(b)).toBe('');
+    b.doc.getText('t').insert(0, 'team B only');
+    await until(async () => (await storedDoc(workspace.apiUrl, workspace.dataDir, 'task:clash1')).getText('t').toString() === 'team B only', 'stored');
+    expect(textOf(a)).toBe('team A only');
+    expect((await storedDoc(workspace.apiUrl, workspace.dataDir, 'doc:clash1')).getText('t').toString()).toBe('team A only');
+  });
+
+  it('shares one room between a bare id and the same room named with its kind', async () => {
+    const server = await service();
+    workspace.addTask('named1');
+    const bare = open('named1');
+    const named = open('task:named1', 'bob');
+    const encoded = rawSocket(await raw(server.port, `/collaboration/task%3Anamed1?token=${workspace.token('bob', 'teamA')}`));
+    await Promise.all([synced(bare), synced(named)]);
+    bare.doc.getText('t').insert(0, 'one room');
+    await until(() => textOf(named) === 'one room', 'the other name');
+    expect(server.rooms.count).toBe(1);
+    encoded.ws.close();
+  });
+
+  it('opens a room stored under its bare id before the upgrade, from its record\'s kind', async () => {
+    await collab?.close();
+    collab = null;
+    const old = new Y.Doc();
+    old.getText('t').insert(0, 'written before');
+    const hex = Buffer.from(Y.encodeStateAsUpdate(old)).toString('hex');
+    workspace.addDoc('legacy1');
+    await workspace.stop();
+    // The database as the previous version left it: rooms under bare ids, no staged parts.
+    workspace.sql(`DROP TABLE collab_snapshot_parts; DELETE FROM schema_migrations WHERE version = 12;
+      INSERT INTO collab_snapshots (room, state, through_seq, updated_at) VALUES ('legacy1', X'${hex}', 0, 'now');`);
+    await workspace.restart();
+    await service();
+    const a = open('doc:legacy1');
+    await synced(a);
+    expect(textOf(a)).toBe('written before');
   });
 });
 

@@ -21,6 +21,12 @@ describe('addresses', () => {
   it.each([
     ['/collaboration/temp', 'temp'],
     ['/collaboration/0123456789abcdef01234567?token=x', '0123456789abcdef01234567'],
+    ['/collaboration/task:0123456789abcdef01234567?token=x', 'task:0123456789abcdef01234567'],
+    ['/collaboration/doc:d1', 'doc:d1'],
+    ['/collaboration/doc%3Ad1', 'doc:d1'],
+    ['/collaboration/note:d1', null],
+    ['/collaboration/task:', null],
+    ['/collaboration/task:doc:d1', null],
     ['/collaboration/', null],
     ['/collaboration/../etc', null],
     ['/collaboration/a/b', null],

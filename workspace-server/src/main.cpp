@@ -1,5 +1,7 @@
 // quorvane-workspace-server: the workspace API, the web client's files and the storage stand-in.
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include "app/workspace.h"
 #include "config/settings.h"
 #include "storage/database.h"
+#include "storage/durable_file.h"
 #include "util/log.h"
 
 int main(int argc, char** argv) {
@@ -21,10 +24,11 @@ int main(int argc, char** argv) {
     }
     qv::log::set_level(settings->log_level);
 
-    std::error_code ec;
-    std::filesystem::create_directories(settings->data_dir, ec);
-    if (ec) {
-        qv::log::error("server.data_dir_failed", {{"path", settings->data_dir.string()}, {"error", ec.message()}});
+    // The data folder holds the database, stored objects and mails with live codes: nothing this
+    // process creates is for other local users, and an older, wider data folder is narrowed.
+    ::umask(077);
+    if (auto folder = qv::storage::make_private_folder(settings->data_dir); !folder) {
+        qv::log::error("server.data_dir_failed", {{"path", settings->data_dir.string()}, {"error", folder.error()}});
         return 1;
     }
     auto secrets = qv::app::load_or_create_secrets(settings->data_dir);

@@ -123,9 +123,13 @@ TEST_F(AccountsServerTest, MissingExpiredAndForgedAccessTokens) {
     EXPECT_EQ(missing.error(), "No access token");
     EXPECT_EQ(signed_out.cookies.count("user"), 0U) << "else the client bounces between /signin and /";
 
+    std::string session = qv::accounts::check_access_token(key_, browser.cookies["access-token"], qv::accounts::unix_now()).claims.session_id;
+    ASSERT_FALSE(session.empty());
     struct Case { const char* name; std::string token; };
-    for (const Case& c : {Case{"expired", qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() - 1})},
-                          Case{"other key", qv::accounts::issue_access_token(std::string(64, 'a'), {user, team, qv::accounts::unix_now() + 600})},
+    for (const Case& c : {Case{"expired", qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() - 1, session})},
+                          Case{"other key", qv::accounts::issue_access_token(std::string(64, 'a'), {user, team, qv::accounts::unix_now() + 600, session})},
+                          Case{"no session", qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() + 600})},
+                          Case{"someone else's session", qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() + 600, "s-other"})},
                           Case{"garbage", "not.a-token"}}) {
         Browser b = browser;
         b.cookies["access-token"] = c.token;
@@ -137,7 +141,7 @@ TEST_F(AccountsServerTest, MissingExpiredAndForgedAccessTokens) {
     }
     // The expired token is renewed with the refresh token.
     Browser b = browser;
-    b.cookies["access-token"] = qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() - 1});
+    b.cookies["access-token"] = qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() - 1, session});
     ASSERT_EQ(gql(&b, "mutation{refreshToken{token}}").error(), "");
     EXPECT_EQ(gql(&b, kGetUser).error(), "");
 }

@@ -13,15 +13,18 @@ using namespace qv::accounts;
 TEST(AccessToken, TamperedExpiredAndForeignTokensDoNotHold) {
     ASSERT_GE(sodium_init(), 0);
     const std::string key(64, 'k');
-    std::string token = issue_access_token(key, {"u1", "t1", 1000});
+    std::string token = issue_access_token(key, {"u1", "t1", 1000, "s1"});
     auto ok = check_access_token(key, token, 999);
     EXPECT_EQ(ok.check, TokenCheck::valid);
     EXPECT_EQ(ok.claims.user_id, "u1");
     EXPECT_EQ(ok.claims.team_id, "t1");
+    EXPECT_EQ(ok.claims.session_id, "s1");
+    // A token that names no session could never be ended by signing out.
+    EXPECT_EQ(check_access_token(key, issue_access_token(key, {"u1", "t1", 1000}), 999).check, TokenCheck::invalid);
     EXPECT_EQ(check_access_token(key, token, 1000).check, TokenCheck::expired);
     EXPECT_EQ(check_access_token(std::string(64, 'x'), token, 999).check, TokenCheck::invalid);
     // Another user's claims under this token's signature.
-    std::string forged = issue_access_token(key, {"u2", "t1", 1000});
+    std::string forged = issue_access_token(key, {"u2", "t1", 1000, "s1"});
     std::string spliced = forged.substr(0, forged.find('.')) + token.substr(token.find('.'));
     EXPECT_EQ(check_access_token(key, spliced, 999).check, TokenCheck::invalid);
     for (const char* bad : {"", ".", "abc", "abc.def", "!!.??"}) {

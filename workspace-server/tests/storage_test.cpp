@@ -10,6 +10,7 @@
 #include "app/demo_workspace.h"
 #include "app/secrets.h"
 #include "storage/database.h"
+#include "storage/durable_file.h"
 #include "storage/store.h"
 #include "tasks/task_query.h"
 
@@ -334,5 +335,67 @@ TEST(TaskPages, FirstPagesInListOrderAreReadOffAnIndex) {
             EXPECT_NE(step.rfind("SCAN", 0), 0u) << step;
         }
     }
+    fs::remove_all(dir);
+}
+
+TEST(DurableFiles, WrittenWholeOwnerOnlyAndReplacedOrKeptAsAsked) {
+    auto dir = fresh_dir("qv-durable");
+    // Whatever the umask the process runs with, written files and made folders are owner-only.
+    mode_t old = ::umask(0);
+    auto folder = dir / "data" / "outbox";
+    ASSERT_TRUE(qv::storage::make_private_folder(folder));
+    auto written = qv::storage::write_file_durably(folder / "a.eml", "first");
+    ::umask(old);
+    ASSERT_TRUE(written) << written.error();
+    auto mode_of = [](const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(mode_of(folder / "a.eml"), 0600u);
+    // An existing, wider folder is narrowed.
+    fs::permissions(dir / "data", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    ASSERT_TRUE(qv::storage::make_private_folder(dir / "data"));
+    EXPECT_EQ(mode_of(dir / "data"), 0700u);
+
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(qv::storage::write_file_durably(folder / "a.eml", "second"));
+    EXPECT_EQ(read(folder / "a.eml"), "second");
+    auto refused = qv::storage::write_file_durably(folder / "a.eml", "third", qv::storage::Existing::refuse);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "exists");
+    EXPECT_EQ(read(folder / "a.eml"), "second");
+    // No temporary file is left behind, written or refused.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // A folder that does not exist is an error, not a file somewhere else.
+    EXPECT_FALSE(qv::storage::write_file_durably(dir / "missing" / "x", "y"));
+    fs::remove_all(dir);
+}
+
+TEST(DurableFiles, CommitsAreSyncedFullyAndTheDatabaseIsOwnerOnly) {
+    auto dir = fresh_dir("qv-sync");
+    auto store = qv::storage::Store::open(dir / "workspace.sqlite3");
+    ASSERT_TRUE(store) << store.error();
+    auto db = (*store)->connection();
+    ASSERT_TRUE(db);
+    auto q = (*db)->prepare("PRAGMA synchronous");
+    ASSERT_TRUE(q && q->step());
+    EXPECT_EQ(q->integer(0), 2);  // FULL: the log is synced at every commit
+    // A database an older server left readable by others is narrowed when opened.
+    auto other = dir / "old.sqlite3";
+    {
+        auto first = qv::storage::Store::open(other);
+        ASSERT_TRUE(first);
+    }
+    fs::permissions(other, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(qv::storage::Store::open(other));
+    struct stat st {};
+    ASSERT_EQ(::stat(other.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     fs::remove_all(dir);
 }

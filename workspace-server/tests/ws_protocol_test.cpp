@@ -31,7 +31,13 @@ struct Handle : qv::ws::SubscriptionHandle {
 // once and completes, anything else keeps running and is reachable through `sinks`.
 struct FakeBackend : qv::ws::SubscriptionBackend {
     int live = 0;
+    int standing_asked = 0;
+    qv::ws::Standing session = qv::ws::Standing::live;
     std::vector<std::shared_ptr<qv::ws::SubscriptionSink>> sinks;
+    qv::ws::Standing standing(const qv::ws::Identity&) override {
+        ++standing_asked;
+        return session;
+    }
     qv::Result<qv::ws::Identity> authenticate(const nlohmann::json& payload) override {
         if (payload.is_object() && payload.contains("authorization")) {
             return qv::ws::Identity{"u1", "t1"};
@@ -166,4 +172,47 @@ TEST(WsProtocol, IdIsEscapedInFrames) {
     f.init();
     f.protocol.on_text(R"({"type":"subscribe","id":"a\"b","payload":{"query":"instant"}})");
     EXPECT_EQ(f.output.sent[1], R"({"type":"next","id":"a\"b","payload":{"data":{"x":1}}})");
+}
+
+TEST(WsProtocol, OperationsOfAnIdentityThatNoLongerHoldsCloseTheConnection) {
+    using qv::ws::Standing;
+    struct Case {
+        const char* name;
+        Standing standing;
+        std::optional<CloseCode> code;
+        const char* reason;
+    };
+    // The client renews its session on this reason text and subscribes again.
+    for (const Case& c : {Case{"live", Standing::live, std::nullopt, ""},
+                          Case{"expired or ended", Standing::ended, CloseCode::unauthorized, "Token expired or invalid"},
+                          Case{"team lost", Standing::lost_access, CloseCode::forbidden, "Forbidden"}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.init();
+        f.protocol.on_text(R"({"type":"subscribe","id":"1","payload":{"query":"q"}})");
+        ASSERT_EQ(f.backend.live, 1);
+        f.backend.session = c.standing;
+        f.protocol.on_text(R"({"type":"subscribe","id":"2","payload":{"query":"instant"}})");
+        EXPECT_EQ(f.output.closed, c.code);
+        EXPECT_EQ(f.output.reason, c.reason);
+        EXPECT_EQ(f.backend.live, c.code ? 0 : 1) << "a closed connection keeps no subscription";
+        if (c.code) {
+            EXPECT_EQ(f.output.sent.size(), 1U) << "the refused operation ran: " << f.output.sent.back();
+        }
+    }
+}
+
+TEST(WsProtocol, GuestsHoldNoSessionToCheck) {
+    struct GuestBackend : FakeBackend {
+        qv::Result<qv::ws::Identity> authenticate(const nlohmann::json&) override { return qv::ws::Identity{}; }
+    } guest;
+    guest.session = qv::ws::Standing::ended;
+    FakeOutput output;
+    qv::ws::Protocol* self = nullptr;
+    qv::ws::Protocol protocol{guest, output, [&self](const std::string& id) { return std::make_shared<DirectSink>(self, id); }};
+    self = &protocol;
+    protocol.on_text(R"({"type":"connection_init"})");
+    protocol.on_text(R"({"type":"subscribe","id":"1","payload":{"query":"instant"}})");
+    EXPECT_FALSE(output.closed);
+    EXPECT_EQ(guest.standing_asked, 0);
 }

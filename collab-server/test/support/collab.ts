@@ -10,6 +10,8 @@ export function startCollab(workspace: WorkspaceServer, overrides: Partial<Serve
     apiUrl: workspace.apiUrl,
     maxMessageBytes: 1024 * 1024,
     compactEvery: 1000,
+    maxDocumentBytes: 32 * 1024 * 1024,
+    partBytes: 4 * 1024 * 1024,
     derivedDelayMs: 50,
     derivedMaxDelayMs: 200,
     ...overrides,

@@ -15,6 +15,11 @@ export class FakeWorkspace {
   port = 0;
   // Share of append calls answered with 500.
   appendFailureRate = 0;
+  // Compaction calls (whole or in parts) answered with 413, as a request over the limit is.
+  compactFails = false;
+  // Calls received, by name.
+  readonly calls = new Map<string, number>();
+  private readonly parts = new Map<string, string[]>();
 
   async start(): Promise<void> {
     mkdirSync(path.join(this.dataDir, 'secrets'));
@@ -24,6 +29,11 @@ export class FakeWorkspace {
       req.on('data', (chunk: Buffer) => (body += chunk.toString()));
       req.on('end', () => {
         const call = req.url?.split('/').pop() ?? '';
+        this.calls.set(call, (this.calls.get(call) ?? 0) + 1);
+        if (this.compactFails && call.startsWith('compact')) {
+          res.writeHead(413).end('{}');
+          return;
+        }
         if (call === 'append' && Math.random() < this.appendFailureRate) {
           res.writeHead(500).end('{}');
           return;
@@ -39,7 +49,10 @@ export class FakeWorkspace {
     return `http://127.0.0.1:${this.port}`;
   }
 
-  private answer(call: string, input: { room: string; updates?: string[]; state?: string; throughSeq?: number }): unknown {
+  private answer(
+    call: string,
+    input: { room: string; updates?: string[]; state?: string; throughSeq?: number; upload?: string; index?: number; data?: string; parts?: number },
+  ): unknown {
     const snapshot = this.snapshots.get(input.room);
     const log = this.log.get(input.room) ?? [];
     switch (call) {
@@ -51,7 +64,17 @@ export class FakeWorkspace {
         for (const update of input.updates ?? []) log.push({ seq: ++this.seq, update });
         this.log.set(input.room, log);
         return { seq: this.seq };
+      case 'compact-part': {
+        const staged = this.parts.get(input.upload!) ?? [];
+        staged[input.index!] = input.data!;
+        this.parts.set(input.upload!, staged);
+        return {};
+      }
       case 'compact':
+        if (input.upload) {
+          const staged = this.parts.get(input.upload) ?? [];
+          input.state = Buffer.concat(staged.map((part) => Buffer.from(part, 'base64'))).toString('base64');
+        }
         if (!snapshot || snapshot.through <= input.throughSeq!) {
           this.snapshots.set(input.room, { state: input.state!, through: input.throughSeq! });
           this.log.set(input.room, log.filter((u) => u.seq > input.throughSeq!));

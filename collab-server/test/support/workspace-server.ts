@@ -32,17 +32,19 @@ export class WorkspaceServer {
   private constructor(
     readonly dataDir: string,
     readonly apiPort: number,
+    // More command-line settings, e.g. a lower request limit.
+    private readonly extraArgs: string[],
   ) {}
 
   get apiUrl(): string {
     return `http://127.0.0.1:${this.apiPort}`;
   }
 
-  static async start(): Promise<WorkspaceServer> {
+  static async start(extraArgs: string[] = []): Promise<WorkspaceServer> {
     if (!existsSync(serverBinary)) {
       throw new Error(`no workspace server binary at ${serverBinary} (build it, or set QV_SERVER_BINARY)`);
     }
-    const server = new WorkspaceServer(mkdtempSync(path.join(tmpdir(), 'qv-collab-')), await freePort());
+    const server = new WorkspaceServer(mkdtempSync(path.join(tmpdir(), 'qv-collab-')), await freePort(), extraArgs);
     await server.restart();
     return server;
   }
@@ -52,7 +54,7 @@ export class WorkspaceServer {
     const child = spawn(
       serverBinary,
       ['--web-port', '0', '--storage-port', '0', '--api-port', String(this.apiPort), '--data-dir', this.dataDir,
-       '--web-root', this.dataDir, '--log-level', 'warn'],
+       '--web-root', this.dataDir, '--log-level', 'warn', ...this.extraArgs],
       { stdio: ['ignore', 'ignore', 'inherit'] },
     );
     this.child = child;
@@ -87,10 +89,14 @@ export class WorkspaceServer {
     }).trim();
   }
 
-  // An access token as the server issues them: base64url JSON claims, '.', HMAC-SHA256.
+  // An access token as the server issues them: base64url JSON claims, '.', HMAC-SHA256. It
+  // belongs to the user's one session (`session-<user>`), created here when missing.
   token(userId: string, teamId: string, lifetimeSeconds = 600): string {
+    const session = `session-${userId}`;
+    this.sql(`INSERT OR IGNORE INTO session_families (id, user_id, created_at) VALUES ('${session}', '${userId}', 'now');`);
     const key = readFileSync(path.join(this.dataDir, 'secrets', 'session-key'), 'utf8').split('\n')[0];
-    const body = Buffer.from(JSON.stringify({ u: userId, t: teamId, exp: Math.floor(Date.now() / 1000) + lifetimeSeconds })).toString('base64url');
+    const claims = { u: userId, t: teamId, f: session, exp: Math.floor(Date.now() / 1000) + lifetimeSeconds };
+    const body = Buffer.from(JSON.stringify(claims)).toString('base64url');
     return `${body}.${createHmac('sha256', key).update(body).digest('base64url')}`;
   }
 

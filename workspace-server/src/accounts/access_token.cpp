@@ -13,7 +13,7 @@ std::int64_t unix_now() {
 }
 
 std::string issue_access_token(std::string_view key, const AccessClaims& claims) {
-    nlohmann::json payload{{"u", claims.user_id}, {"t", claims.team_id}, {"exp", claims.expires_at}};
+    nlohmann::json payload{{"u", claims.user_id}, {"t", claims.team_id}, {"f", claims.session_id}, {"exp", claims.expires_at}};
     std::string body = base64url_encode(payload.dump());
     return body + "." + sign(key, body);
 }
@@ -29,11 +29,14 @@ CheckedToken check_access_token(std::string_view key, std::string_view token, st
         return result;
     }
     auto payload = nlohmann::json::parse(*text, nullptr, false);
-    if (!payload.is_object() || !payload["u"].is_string() || !payload["t"].is_string() ||
-        !payload["exp"].is_number_integer()) {
+    // Tokens from before sessions were named in them carry no family: they are refused, and the
+    // client renews its session once.
+    if (!payload.is_object() || !payload["u"].is_string() || !payload["t"].is_string() || !payload["f"].is_string() ||
+        payload["f"].get_ref<const std::string&>().empty() || !payload["exp"].is_number_integer()) {
         return result;
     }
-    result.claims = {payload["u"].get<std::string>(), payload["t"].get<std::string>(), payload["exp"].get<std::int64_t>()};
+    result.claims = {payload["u"].get<std::string>(), payload["t"].get<std::string>(), payload["exp"].get<std::int64_t>(),
+                     payload["f"].get<std::string>()};
     result.check = result.claims.expires_at > now ? TokenCheck::valid : TokenCheck::expired;
     return result;
 }

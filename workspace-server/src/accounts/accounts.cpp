@@ -8,6 +8,7 @@
 #include "accounts/cookies.h"
 #include "accounts/crypto.h"
 #include "accounts/names.h"
+#include "accounts/session_events.h"
 #include "app/secrets.h"
 
 namespace qv::accounts {
@@ -39,7 +40,11 @@ Status revoke_family(storage::Database& db, const std::string& family) {
 }  // namespace
 
 Accounts::Accounts(AccountsConfig config, storage::Store* store, live::Bus* bus)
-    : config_(std::move(config)), store_(store), bus_(bus) {
+    : config_(std::move(config)),
+      store_(store),
+      bus_(bus),
+      throttle_(std::make_unique<AuthThrottle>(config_.throttle)),
+      passwords_(std::make_unique<PasswordWork>(config_.password_threads, config_.password_waiting)) {
     // Idempotent; makes the random source and hashing ready before the first request.
     if (sodium_init() < 0) {
         std::abort();  // no secure random source: nothing here could be trusted
@@ -72,8 +77,8 @@ const IdentityProvider* Accounts::identity_provider(std::string_view name) const
 
 bool Accounts::secure() const { return config_.web_url.starts_with("https://"); }
 
-std::string Accounts::access_token(const std::string& user_id, const std::string& team_id) const {
-    return issue_access_token(config_.session_key, {user_id, team_id, unix_now() + config_.access_seconds});
+std::string Accounts::access_token(const std::string& session_id, const std::string& user_id, const std::string& team_id) const {
+    return issue_access_token(config_.session_key, {user_id, team_id, unix_now() + config_.access_seconds, session_id});
 }
 
 Result<SessionTokens> Accounts::start_session(storage::Database& db, const std::string& user_id, const std::string& team_id) const {
@@ -81,7 +86,7 @@ Result<SessionTokens> Accounts::start_session(storage::Database& db, const std::
     auto insert = db.prepare(std::string("INSERT INTO session_families (id, user_id, created_at) VALUES (?1, ?2, ") + kNow + ")");
     if (!insert) return Error{insert.error()};
     if (auto s = insert->bind(1, family).bind(2, user_id).run(); !s) return Error{s.error()};
-    SessionTokens tokens{access_token(user_id, team_id), random_token()};
+    SessionTokens tokens{access_token(family, user_id, team_id), random_token()};
     if (auto s = add_refresh(db, family, tokens.refresh, unix_now() + config_.refresh_seconds); !s) return Error{s.error()};
     return tokens;
 }
@@ -90,6 +95,7 @@ Result<std::pair<std::string, SessionTokens>> Accounts::renew(const std::string&
     std::string user_id;
     std::string team_id;
     std::string failure;
+    std::string revoked;
     SessionTokens tokens;
     auto status = store_->transaction([&](storage::Database& db) -> Status {
         auto find = db.prepare(
@@ -110,6 +116,8 @@ Result<std::pair<std::string, SessionTokens>> Accounts::renew(const std::string&
         if (used && !previous_within_grace(db, hash, find->integer(7))) {
             // A used token presented again: someone holds a copy. End the family for everyone.
             failure = kInvalidRefresh;
+            user_id = find->text(4);
+            revoked = family;
             return revoke_family(db, family);
         }
         if (ended) {
@@ -124,28 +132,43 @@ Result<std::pair<std::string, SessionTokens>> Accounts::renew(const std::string&
             if (auto s = mark->bind(1, hash).bind(2, unix_now()).run(); !s) return s;
         }
         // Another tab renewing with the same token at once gets a pair of its own in the family.
-        tokens = {access_token(user_id, team_id), random_token()};
+        tokens = {access_token(family, user_id, team_id), random_token()};
         return add_refresh(db, family, tokens.refresh, unix_now() + config_.refresh_seconds, hash);
     });
     if (!status) return Error{status.error()};
+    if (!revoked.empty()) publish_sessions_ended(*bus_, user_id, {revoked});
     if (!failure.empty()) return Error{failure};
     return std::pair{user_id, tokens};
 }
 
 void Accounts::end_session(const std::string& refresh) const {
-    (void)store_->transaction([&](storage::Database& db) -> Status {
-        auto find = db.prepare("SELECT family_id FROM refresh_tokens WHERE token_hash = ?1");
+    std::string family;
+    std::string user_id;
+    auto status = store_->transaction([&](storage::Database& db) -> Status {
+        auto find = db.prepare(
+            "SELECT r.family_id, f.user_id FROM refresh_tokens r JOIN session_families f ON f.id = r.family_id "
+            "WHERE r.token_hash = ?1");
         if (!find) return Error{find.error()};
         find->bind(1, digest(refresh));
-        return find->step() ? revoke_family(db, find->text(0)) : ok_status();
+        if (!find->step()) return ok_status();
+        family = find->text(0);
+        user_id = find->text(1);
+        return revoke_family(db, family);
     });
+    if (status && !family.empty()) publish_sessions_ended(*bus_, user_id, {family});
 }
 
-Status Accounts::end_all_sessions(storage::Database& db, const std::string& user_id) const {
-    auto revoke = db.prepare(std::string("UPDATE session_families SET revoked_at = ") + kNow +
-                             " WHERE user_id = ?1 AND revoked_at IS NULL");
-    if (!revoke) return Error{revoke.error()};
-    return revoke->bind(1, user_id).run();
+Result<std::vector<std::string>> Accounts::end_all_sessions(storage::Database& db, const std::string& user_id,
+                                                            const std::string& keep) const {
+    std::vector<std::string> ended;
+    auto live = db.prepare("SELECT id FROM session_families WHERE user_id = ?1 AND revoked_at IS NULL AND id <> ?2");
+    if (!live) return Error{live.error()};
+    live->bind(1, user_id).bind(2, keep);
+    while (live->step()) ended.push_back(live->text(0));
+    for (const auto& family : ended) {
+        if (auto s = revoke_family(db, family); !s) return Error{s.error()};
+    }
+    return ended;
 }
 
 void Accounts::write_access_cookies(HttpExchange* exchange, const std::string& access, const nlohmann::json& user) const {

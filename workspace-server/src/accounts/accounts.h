@@ -10,8 +10,10 @@
 // presented again within kRefreshGraceSeconds and before its successor was used, gets a fresh
 // pair in the same family instead.
 //
-// Ownership: made once by the composition root; borrows the store and bus, which outlive it.
-// Threading: immutable after construction; members may be called from any thread.
+// Ownership: made once by the composition root; borrows the store and bus, which outlive it, and
+// owns the password workers and the sign-in throttle.
+// Threading: immutable after construction but for the throttle and the password workers, which
+// are thread-safe; members may be called from any thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,9 +25,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accounts/auth_throttle.h"
 #include "accounts/http_exchange.h"
 #include "accounts/identity_provider.h"
 #include "accounts/jwks_identity_provider.h"
+#include "accounts/password_work.h"
 #include "live/bus.h"
 #include "storage/store.h"
 #include "util/result.h"
@@ -42,6 +46,11 @@ struct AccountsConfig {
     bool local_identity_providers = false;
     // Real providers whose ID tokens are checked against their published keys.
     std::vector<JwksProviderConfig> identity_providers{};
+    ThrottleLimits throttle{};
+    std::size_t password_threads = 2;
+    // Password calls queued or running at once; keep it below the GraphQL workers so that some
+    // are always free for other requests.
+    std::size_t password_waiting = 4;
 };
 
 inline constexpr std::int64_t kRefreshGraceSeconds = 5;
@@ -58,6 +67,8 @@ public:
     [[nodiscard]] const AccountsConfig& config() const { return config_; }
     [[nodiscard]] storage::Store& store() const { return *store_; }
     [[nodiscard]] live::Bus& bus() const { return *bus_; }
+    [[nodiscard]] AuthThrottle& throttle() const { return *throttle_; }
+    [[nodiscard]] PasswordWork& passwords() const { return *passwords_; }
 
     // The verifier of "google" or "apple" ID tokens: the real provider when its client id is
     // configured, else the local stand-in when enabled; null when that sign-in is not configured.
@@ -69,15 +80,19 @@ public:
 
     // A new session family for the user, signed into `team_id`.
     Result<SessionTokens> start_session(storage::Database& db, const std::string& user_id, const std::string& team_id) const;
-    // A fresh access token in the same family (after a team switch).
-    [[nodiscard]] std::string access_token(const std::string& user_id, const std::string& team_id) const;
+    // A fresh access token in the same family `session_id` (after a team switch).
+    [[nodiscard]] std::string access_token(const std::string& session_id, const std::string& user_id,
+                                           const std::string& team_id) const;
     // Rotates `refresh`; returns the user's id with the new tokens, or "Invalid refresh token".
-    // A reused token revokes its family (committed even though the call fails).
+    // A reused token revokes its family (committed even though the call fails, and announced).
     Result<std::pair<std::string, SessionTokens>> renew(const std::string& refresh) const;
-    // Revokes the family of `refresh`; unknown tokens are ignored.
+    // Revokes the family of `refresh` and announces it; unknown tokens are ignored.
     void end_session(const std::string& refresh) const;
-    // Revokes every family of the user (password change, account removal).
-    Status end_all_sessions(storage::Database& db, const std::string& user_id) const;
+    // Revokes every family of the user but `keep` (password change, account removal) inside the
+    // caller's transaction; returns the families revoked, to announce once it has committed
+    // (see session_events.h).
+    Result<std::vector<std::string>> end_all_sessions(storage::Database& db, const std::string& user_id,
+                                                      const std::string& keep = "") const;
 
     // Set-Cookie values for a session (`user` JSON: id, email, teamId) or for its end.
     void write_session_cookies(HttpExchange* exchange, const SessionTokens& tokens, const nlohmann::json& user) const;
@@ -96,6 +111,8 @@ private:
     live::Bus* bus_;
     std::map<std::string, std::unique_ptr<LocalIdentityProvider>, std::less<>> local_providers_;
     std::map<std::string, std::unique_ptr<JwksIdentityProvider>, std::less<>> providers_;
+    std::unique_ptr<AuthThrottle> throttle_;
+    std::unique_ptr<PasswordWork> passwords_;
 };
 
 }  // namespace qv::accounts

@@ -14,5 +14,7 @@ inline constexpr const char* kInvalidRefresh = "Invalid refresh token";
 inline constexpr const char* kNoSuchUser = "No such user found";
 inline constexpr const char* kInvalidPassword = "Invalid password";
 inline constexpr const char* kNotAllowed = "Not allowed";
+// A throttled sign-in, code check or mail (HTTP status 429, with Retry-After).
+inline constexpr const char* kTooManyAttempts = "Too many attempts. Please try again later.";
 
 }  // namespace qv::accounts

@@ -1,9 +1,9 @@
 #include "accounts/outbox.h"
 
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
 #include "app/secrets.h"
+#include "storage/durable_file.h"
 
 namespace qv::accounts {
 namespace {
@@ -24,18 +24,19 @@ Status send_mail(storage::Database& db, const std::filesystem::path& data_dir, c
     if (!insert) return Error{insert.error()};
     if (auto s = insert->bind(1, id).bind(2, mail.to).bind(3, mail.subject).bind(4, mail.body).run(); !s) return s;
 
-    std::error_code ec;
     auto folder = data_dir / "outbox";
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return Error{"cannot create the outbox folder: " + ec.message()};
-    std::ofstream file(folder / (id + ".eml"), std::ios::binary);
+    if (auto made = storage::make_private_folder(folder); !made) return Error{"cannot create the outbox folder: " + made.error()};
+    // A relay picking mails up never sees half a mail: it appears under its name complete.
+    std::ostringstream file;
     file << "To: " << header_safe(mail.to) << "\r\n"
          << "From: Quorvane <no-reply@quorvane.local>\r\n"
          << "Subject: " << header_safe(mail.subject) << "\r\n"
          << "Message-ID: <" << id << "@quorvane.local>\r\n"
          << "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
          << mail.body << "\r\n";
-    if (!file) return Error{"cannot write the outbox file"};
+    if (auto written = storage::write_file_durably(folder / (id + ".eml"), file.str()); !written) {
+        return Error{"cannot write the outbox file: " + written.error()};
+    }
     return ok_status();
 }
 

@@ -5,6 +5,7 @@
 #include "accounts/accounts.h"
 #include "accounts/http_exchange.h"
 #include "accounts/names.h"
+#include "accounts/request_origin.h"
 #include "graphql/resolvers.h"
 
 namespace qv::accounts {
@@ -21,6 +22,17 @@ inline graphql::FieldValue no_session(const graphql::ResolveParams& p) {
     }
     service(p).clear_user_cookie(ex);
     return graphql::FieldValue::error(kNoAccessToken);
+}
+
+inline RequestOrigin* origin(const graphql::ResolveParams& p) { return p.service<RequestOrigin>(); }
+inline std::string client_of(const graphql::ResolveParams& p) {
+    const auto* o = origin(p);
+    return o != nullptr ? o->client_address : std::string();
+}
+// A throttled operation: the transport answers 429 and asks the client to wait `seconds`.
+inline graphql::FieldValue too_many_attempts(const graphql::ResolveParams& p, std::int64_t seconds) {
+    if (auto* o = origin(p); o != nullptr && o->retry_after_seconds < seconds) o->retry_after_seconds = seconds;
+    return graphql::FieldValue::error(kTooManyAttempts);
 }
 
 inline graphql::FieldValue internal_error() { return graphql::FieldValue::error("Internal error"); }

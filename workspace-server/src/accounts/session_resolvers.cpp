@@ -7,6 +7,7 @@
 #include "accounts/provider_sign_in.h"
 #include "accounts/records.h"
 #include "accounts/resolver_support.h"
+#include "accounts/session_events.h"
 #include "app/secrets.h"
 #include "spaces/publish.h"
 
@@ -71,20 +72,44 @@ void announce_join(const ResolveParams& p, const std::string& space_id) {
     if (auto db = service(p).store().connection()) spaces::publish_space(service(p).bus(), **db, space_id);
 }
 
+// The password workers were all taken: the client may try again in a moment.
+FieldValue password_failure(const ResolveParams& p, const std::string& error) {
+    return error == kPasswordWorkBusy ? too_many_attempts(p, 1) : internal_error();
+}
+
 FieldValue login(const ResolveParams& p) {
     std::string email = normalize_email(arg_text(p, "email"));
     std::string password = arg_text(p, "password");
+    std::string client = client_of(p);
+    auto& throttle = service(p).throttle();
+    auto admission = throttle.admit(AuthThrottle::Kind::sign_in, email, client);
+    if (!admission.admitted) return too_many_attempts(p, admission.retry_after_seconds);
+    // The password is checked before any transaction, on the password workers: a check takes a
+    // good fraction of a second, and inside a write transaction it would hold up every writer.
+    auto db = service(p).store().connection();
+    if (!db) return internal_error();
+    auto user = find_user_by_email(**db, email);
+    if (!user || user->password_hash.empty()) return FieldValue::error(kNoSuchUser);
+    auto matches = service(p).passwords().verify(user->password_hash, password);
+    if (!matches) {
+        throttle.refund(AuthThrottle::Kind::sign_in, email, client);
+        return password_failure(p, matches.error());
+    }
+    if (!*matches) return FieldValue::error(kInvalidPassword);
+    throttle.refund(AuthThrottle::Kind::sign_in, email, client);
+    if (!user->verified) return FieldValue::error("Account not verified");
+    const std::string checked_hash = user->password_hash;
+    const std::string user_id = user->id;
     std::string joined;
-    auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
-        auto user = find_user_by_email(db, email);
-        if (!user || user->password_hash.empty()) return FieldValue::error(kNoSuchUser);
-        if (!verify_password(user->password_hash, password)) return FieldValue::error(kInvalidPassword);
-        if (!user->verified) return FieldValue::error("Account not verified");
-        if (auto s = activate_account(db, user->id); !s) return internal_error();
-        auto space = honour_invitation(db, user->id, Invitation{arg_text(p, "project"), {}, {}});
+    auto answer = in_transaction(p, [&](storage::Database& tx) -> FieldValue {
+        // The password may have changed (or the account gone) while it was being checked.
+        auto current = find_user(tx, user_id);
+        if (!current || current->password_hash != checked_hash) return FieldValue::error(kInvalidPassword);
+        if (auto s = activate_account(tx, user_id); !s) return internal_error();
+        auto space = honour_invitation(tx, user_id, Invitation{arg_text(p, "project"), {}, {}});
         if (!space) return internal_error();
         joined = *space;
-        return signed_in(p, db, user->id);
+        return signed_in(p, tx, user_id);
     });
     if (answer.error_value() == nullptr) announce_join(p, joined);
     return answer;
@@ -116,8 +141,8 @@ FieldValue set_user_basic(const ResolveParams& p) {
     std::string password = arg_text(p, "password");
     if (!valid_email(email)) return FieldValue::error("Email invalid");
     if (password.size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
-    auto hash = hash_password(password);
-    if (!hash) return internal_error();
+    auto hash = service(p).passwords().hash(password);
+    if (!hash) return password_failure(p, hash.error());
     return in_transaction(p, [&](storage::Database& db) -> FieldValue {
         auto existing = find_user_by_email(db, email);
         // A verified account without a password signs in through a provider; setting one here
@@ -165,8 +190,8 @@ FieldValue edi_user_basic(const ResolveParams& p) {
     std::string token = arg_text(p, "id");
     std::string password = arg_text(p, "password");
     if (password.size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
-    auto hash = hash_password(password);
-    if (!hash) return internal_error();
+    auto hash = service(p).passwords().hash(password);
+    if (!hash) return password_failure(p, hash.error());
     return in_transaction(p, [&](storage::Database& db) -> FieldValue {
         std::string owner = token_owner(db, "complete", token);
         auto user = owner.empty() ? std::nullopt : find_user(db, owner);
@@ -199,6 +224,10 @@ Result<std::string> honour_signup_invitation(storage::Database& db, const std::s
 FieldValue verify_account(const ResolveParams& p, const char* purpose, const char* argument, const char* refusal) {
     std::string email = normalize_email(arg_text(p, "email"));
     std::string token = arg_text(p, argument);
+    std::string client = client_of(p);
+    auto& throttle = service(p).throttle();
+    auto admission = throttle.admit(AuthThrottle::Kind::code, email, client);
+    if (!admission.admitted) return too_many_attempts(p, admission.retry_after_seconds);
     std::string joined;
     FieldValue answer;
     // Not in_transaction: a refused code still counts its attempt, so the count must commit.
@@ -221,12 +250,20 @@ FieldValue verify_account(const ResolveParams& p, const char* purpose, const cha
         return ok_status();
     });
     if (!status) return internal_error();
-    if (answer.error_value() == nullptr) announce_join(p, joined);
+    if (answer.error_value() == nullptr) {
+        throttle.refund(AuthThrottle::Kind::code, email, client);
+        announce_join(p, joined);
+    }
     return answer;
 }
 
+// Each mail replaces the code before it (issue_account_token retires it), and mails are
+// throttled per address and per client: a new code must not become a way around the limit on
+// guesses at the old one.
 FieldValue resend_email(const ResolveParams& p) {
     std::string email = normalize_email(arg_text(p, "email"));
+    auto admission = service(p).throttle().admit(AuthThrottle::Kind::mail, email, client_of(p));
+    if (!admission.admitted) return too_many_attempts(p, admission.retry_after_seconds);
     return in_transaction(p, [&](storage::Database& db) -> FieldValue {
         auto user = find_user_by_email(db, email);
         if (user && !user->password_hash.empty() && !user->verified && !send_verification(p, db, *user)) return internal_error();
@@ -237,6 +274,8 @@ FieldValue resend_email(const ResolveParams& p) {
 FieldValue forgot_password(const ResolveParams& p) {
     std::string email = normalize_email(arg_text(p, "email"));
     if (!valid_email(email)) return FieldValue::error("Email invalid");
+    auto admission = service(p).throttle().admit(AuthThrottle::Kind::mail, email, client_of(p));
+    if (!admission.admitted) return too_many_attempts(p, admission.retry_after_seconds);
     // The answer is the same whether or not the address has an account.
     return in_transaction(p, [&](storage::Database& db) -> FieldValue {
         auto user = find_user_by_email(db, email);
@@ -259,9 +298,11 @@ FieldValue update_password(const ResolveParams& p) {
     std::string email = normalize_email(arg_text(p, "email"));
     std::string password = arg_text(p, "password");
     if (password.size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
-    auto hash = hash_password(password);
-    if (!hash) return internal_error();
-    return in_transaction(p, [&](storage::Database& db) -> FieldValue {
+    auto hash = service(p).passwords().hash(password);
+    if (!hash) return password_failure(p, hash.error());
+    std::string user_id;
+    std::vector<std::string> ended;
+    auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
         auto user = find_user_by_email(db, email);
         if (!user || use_account_token(db, user->id, "recover", arg_text(p, "token")) != TokenUse::accepted) {
             return FieldValue::error(kInvalidLink);
@@ -269,9 +310,14 @@ FieldValue update_password(const ResolveParams& p) {
         auto update = db.prepare(std::string("UPDATE users SET password_hash = ?2, updated_at = ") + kNow + " WHERE id = ?1");
         if (!update || !update->bind(1, user->id).bind(2, *hash).run()) return internal_error();
         // Whoever knew the old password loses their sessions; the mail proved the address.
-        if (!service(p).end_all_sessions(db, user->id) || !activate_account(db, user->id)) return internal_error();
+        auto revoked = service(p).end_all_sessions(db, user->id);
+        if (!revoked || !activate_account(db, user->id)) return internal_error();
+        user_id = user->id;
+        ended = std::move(*revoked);
         return signed_in(p, db, user->id);
     });
+    if (answer.error_value() == nullptr) publish_sessions_ended(service(p).bus(), user_id, ended);
+    return answer;
 }
 
 FieldValue check_email(const ResolveParams& p) {
@@ -331,16 +377,20 @@ FieldValue set_idbrowser(const ResolveParams& p) {
 FieldValue remove_account(const ResolveParams& p) {
     if (!p.viewer()) return no_session(p);
     std::string id = p.viewer()->user_id;
+    std::vector<std::string> ended;
     auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
         // The address is freed for a new account; the record stays for what it authored.
         auto remove = db.prepare(std::string("UPDATE users SET deleted_at = ") + kNow +
                                  ", email = id || '@deleted.invalid', password_hash = NULL, device_id = NULL WHERE id = ?1");
         auto leave = db.prepare("UPDATE team_members SET active = 0 WHERE user_id = ?1");
         if (!remove || !leave || !remove->bind(1, id).run() || !leave->bind(1, id).run()) return internal_error();
-        if (!service(p).end_all_sessions(db, id)) return internal_error();
+        auto revoked = service(p).end_all_sessions(db, id);
+        if (!revoked) return internal_error();
+        ended = std::move(*revoked);
         return FieldValue::own(true);
     });
     if (answer.error_value() == nullptr) {
+        publish_sessions_ended(service(p).bus(), id, ended);
         if (auto db = service(p).store().connection()) publish_user(service(p).bus(), **db, id);
         service(p).clear_session_cookies(exchange(p));
     }

@@ -12,6 +12,7 @@
 #include "accounts/outbox.h"
 #include "accounts/records.h"
 #include "accounts/resolver_support.h"
+#include "accounts/session_events.h"
 #include "app/secrets.h"
 
 namespace qv::accounts {
@@ -52,11 +53,13 @@ Status remove_member(storage::Database& db, const std::string& team, const std::
     return user && user->team_id == team ? switch_team(db, user_id, "") : ok_status();
 }
 
-// New cookies naming the viewer's new current team (HTTP only; a socket keeps its identity).
+// New cookies naming the viewer's new current team, in the same session (HTTP only; a socket
+// keeps its identity).
 void reissue_cookies(const ResolveParams& p, storage::Database& db, const std::string& user_id) {
     auto user = find_user(db, user_id);
     if (!user) return;
-    service(p).write_access_cookies(exchange(p), service(p).access_token(user->id, user->team_id), cookie_user(*user));
+    service(p).write_access_cookies(exchange(p), service(p).access_token(p.viewer()->session_id, user->id, user->team_id),
+                                    cookie_user(*user));
 }
 
 FieldValue get_team(const ResolveParams& p) {
@@ -136,6 +139,7 @@ FieldValue answer_invitation(const ResolveParams& p, storage::Database& db, cons
     });
     if (!status) return internal_error();
     if (accept) reissue_cookies(p, db, me);
+    if (!accept) publish_team_left(service(p).bus(), me, team);
     publish_user(service(p).bus(), db, me);
     publish_team(service(p).bus(), db, team, me);
     auto record = team_record(db, team);
@@ -202,6 +206,7 @@ FieldValue update_team(const ResolveParams& p) {
     });
     if (!status) return failure.empty() ? internal_error() : FieldValue::error(failure);
     if (has_arg(p, "user")) reissue_cookies(p, **db, me);
+    if (!kick.empty()) publish_team_left(service(p).bus(), kick, team);
     publish_team(service(p).bus(), **db, team, kick);
     return team_answer(**db, team);
 }
@@ -219,6 +224,7 @@ FieldValue leave_team(const ResolveParams& p) {
     auto status = service(p).store().transaction([&](storage::Database& tx) { return remove_member(tx, team, me); });
     if (!status) return internal_error();
     reissue_cookies(p, **db, me);
+    publish_team_left(service(p).bus(), me, team);
     publish_team(service(p).bus(), **db, team, me);
     return team_answer(**db, team);
 }
@@ -296,6 +302,7 @@ FieldValue remove_user_team(const ResolveParams& p) {
     if (!is_member(**db, team, user)) return not_allowed();
     auto status = service(p).store().transaction([&](storage::Database& tx) { return remove_member(tx, team, user); });
     if (!status) return internal_error();
+    publish_team_left(service(p).bus(), user, team);
     publish_team(service(p).bus(), **db, team, user);
     return team_answer(**db, team);
 }

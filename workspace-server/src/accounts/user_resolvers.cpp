@@ -5,7 +5,9 @@
 #include "accounts/crypto.h"
 #include "accounts/records.h"
 #include "accounts/resolver_support.h"
+#include "accounts/session_events.h"
 #include "app/secrets.h"
+#include "storage/record_ids.h"
 #include "util/json_read.h"
 
 namespace qv::accounts {
@@ -70,14 +72,15 @@ FieldValue edi_user(const ResolveParams& p) {
     std::string new_hash;
     if (has_arg(p, "password")) {
         if (arg_text(p, "password").size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
-        auto hash = hash_password(arg_text(p, "password"));
-        if (!hash) return internal_error();
+        auto hash = service(p).passwords().hash(arg_text(p, "password"));
+        if (!hash) return hash.error() == kPasswordWorkBusy ? too_many_attempts(p, 1) : internal_error();
         new_hash = *hash;
     }
     // Column names come from this table only; values are bound.
     static constexpr std::pair<const char*, const char*> kTextColumns[] = {
         {"firstname", "firstname"}, {"lastname", "lastname"}, {"description", "description"},
         {"profileImg", "profile_img"}, {"currency", "currency"}, {"theme", "theme"}, {"role", "role"}};
+    std::vector<std::string> ended;
     auto status = service(p).store().transaction([&](storage::Database& tx) -> Status {
         for (auto [argument, column] : kTextColumns) {
             if (!has_arg(p, argument)) continue;
@@ -107,12 +110,17 @@ FieldValue edi_user(const ResolveParams& p) {
             auto update = tx.prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1");
             if (!update) return Error{update.error()};
             if (auto s = update->bind(1, id).bind(2, new_hash).run(); !s) return s;
+            // Every other sign-in was made with the old password; the one changing it stays.
+            auto revoked = service(p).end_all_sessions(tx, id, p.viewer()->session_id);
+            if (!revoked) return Error{revoked.error()};
+            ended = std::move(*revoked);
         }
         auto touch = tx.prepare(std::string("UPDATE users SET updated_at = ") + kNow + " WHERE id = ?1");
         if (!touch) return Error{touch.error()};
         return touch->bind(1, id).run();
     });
     if (!status) return internal_error();
+    publish_sessions_ended(service(p).bus(), id, ended);
     publish_user(service(p).bus(), **db, id);
     auto record = user_record(**db, id, current_team(**db, id));
     return record ? FieldValue::own(std::move(*record)) : internal_error();
@@ -152,6 +160,10 @@ FieldValue set_setting(const ResolveParams& p) {
         } else {
             auto anyone = (*db)->prepare("SELECT 1 FROM user_settings WHERE id = ?1");
             if (!anyone || anyone->bind(1, arg_text(p, "id")).step()) return not_allowed();
+            // Ids are one namespace across kinds: one another kind of record holds is refused.
+            auto taken = storage::record_id_taken(**db, arg_text(p, "id"));
+            if (!taken) return internal_error();
+            if (*taken) return FieldValue::error(std::string(storage::kIdInUse));
             id = arg_text(p, "id");  // a new setting under the id the client chose
         }
     }

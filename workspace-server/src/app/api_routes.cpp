@@ -32,18 +32,30 @@ bool ApiRoutes::origin_allowed(const http::Request& request) const {
     return origin.empty() || std::string_view(origin.data(), origin.size()) == web_origin_;
 }
 
-bool ApiRoutes::accept_upgrade(http::beast::tcp_stream& stream, http::Request& request) {
+namespace {
+std::string_view path_of(const http::Request& request) {
+    std::string_view target{request.target().data(), request.target().size()};
+    return target.substr(0, target.find('?'));
+}
+std::string origin_header(const http::Request& request) {
+    auto origin = request[bhttp::field::origin];
+    return std::string(origin.data(), origin.size());
+}
+}  // namespace
+
+bool ApiRoutes::accept_upgrade_from(http::beast::tcp_stream& stream, http::Request& request, const http::Peer& peer) {
     std::string_view target{request.target().data(), request.target().size()};
     auto path = target.substr(0, target.find('?'));
     if (path != "/") {
         // A REST mount that serves sockets takes the upgrades under its prefix; it answers its own refusals.
         const auto* mount = rest_for(path);
-        return mount && origin_allowed(request) && mount->handler->accept_upgrade(stream, request);
+        return mount && origin_allowed(request) && mount->handler->accept_upgrade_from(stream, request, peer);
     }
     if (!sockets_ || !origin_allowed(request)) {
         return false;
     }
     auto session = std::make_shared<ws::SocketSession>(std::move(stream), sockets_, socket_limits_);
+    session->hold(peer);
     registry_.add(session);
     session->run(std::move(request));
     return true;
@@ -73,9 +85,8 @@ const RestMount* ApiRoutes::rest_for(std::string_view path) const {
     return nullptr;
 }
 
-void ApiRoutes::add_cors(const http::Request& request, http::Response& response) const {
-    auto origin = request[bhttp::field::origin];
-    if (!origin.empty() && std::string_view(origin.data(), origin.size()) == web_origin_) {
+void ApiRoutes::add_cors(std::string_view origin, http::Response& response) const {
+    if (!origin.empty() && origin == web_origin_) {
         response.set(bhttp::field::access_control_allow_origin, web_origin_);
         response.set(bhttp::field::access_control_allow_credentials, "true");
         response.set(bhttp::field::vary, "Origin");
@@ -111,8 +122,33 @@ http::Response ApiRoutes::handle(http::Request& request) {
     } else {
         response = http::make_error(request, bhttp::status::not_found, "not found");
     }
-    add_cors(request, response);
+    add_cors(origin_header(request), response);
     return response;
+}
+
+void ApiRoutes::handle_from(http::Request request, const http::Peer& peer, http::Reply reply) {
+    auto path = path_of(request);
+    bool upgrade = http::beast::websocket::is_upgrade(request);
+    bool graphql_post = graphql_ && request.method() == bhttp::verb::post && path == "/" && !upgrade;
+    // REST handlers may call other services (token endpoints, key documents): they run on the
+    // workers too, so a slow one never holds an I/O thread. The rest is answered at once.
+    bool rest = graphql_ && !upgrade && request.method() != bhttp::verb::options && rest_for(path) != nullptr;
+    if (!graphql_post && !rest) {
+        reply(handle(request));
+        return;
+    }
+    std::string origin = origin_header(request);
+    auto answer = [this, origin = std::move(origin), reply = std::move(reply)](http::Response response) {
+        add_cors(origin, response);
+        reply(std::move(response));
+    };
+    if (graphql_post) {
+        graphql_->handle_http_async(std::move(request), peer.address, std::move(answer));
+        return;
+    }
+    auto failure = http::make_error(request, bhttp::status::internal_server_error, "internal server error");
+    auto shared = std::make_shared<http::Request>(std::move(request));
+    graphql_->run_async([this, shared] { return handle(*shared); }, std::move(failure), std::move(answer));
 }
 
 }  // namespace qv::app

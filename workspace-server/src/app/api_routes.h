@@ -36,13 +36,15 @@ class ApiRoutes final : public http::Handler {
 public:
     ApiRoutes(std::string web_origin, ApiBackends backends, ws::SocketLimits limits = {});
     http::Response handle(http::Request& request) override;
-    bool accept_upgrade(http::beast::tcp_stream& stream, http::Request& request) override;
+    // GraphQL POSTs are answered from the GraphQL workers; everything else at once.
+    void handle_from(http::Request request, const http::Peer& peer, http::Reply reply) override;
+    bool accept_upgrade_from(http::beast::tcp_stream& stream, http::Request& request, const http::Peer& peer) override;
     void stop() override;
     std::size_t open_connections() override;
 
 private:
     [[nodiscard]] bool origin_allowed(const http::Request& request) const;
-    void add_cors(const http::Request& request, http::Response& response) const;
+    void add_cors(std::string_view origin, http::Response& response) const;
     [[nodiscard]] const RestMount* rest_for(std::string_view path) const;
 
     std::string web_origin_;

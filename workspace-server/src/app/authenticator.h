@@ -14,6 +14,13 @@
 
 namespace qv::app {
 
+// Whether a viewer's session still grants what it did when the viewer was established.
+enum class ViewerStanding {
+    live,
+    ended,        // expired, signed out or revoked: the client renews its session or signs in
+    lost_access,  // the session goes on, but no longer in the team it named
+};
+
 class Authenticator {
 public:
     virtual ~Authenticator() = default;
@@ -26,6 +33,8 @@ public:
     // as against presenting none: the client renews the session for the first and signs in
     // again for the second.
     virtual bool presented_invalid(const http::Request& /*request*/) { return false; }
+    // Asked again before each operation of a long-lived connection.
+    virtual ViewerStanding standing(const graphql::Viewer& /*viewer*/) { return ViewerStanding::live; }
 };
 
 // Knows no sessions: every request runs without a viewer, and presented credentials are refused.

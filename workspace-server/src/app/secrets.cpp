@@ -1,45 +1,37 @@
 #include "app/secrets.h"
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "storage/durable_file.h"
+
 namespace qv::app {
 namespace fs = std::filesystem;
 
 namespace {
 
+Result<std::string> load(const fs::path& file) {
+    std::ifstream in(file);
+    std::string value;
+    std::getline(in, value);
+    if (value.size() < 32) {
+        return Error{"secret file " + file.string() + " is damaged (too short); delete it to generate a new one"};
+    }
+    return value;
+}
+
 Result<std::string> load_or_create(const fs::path& file) {
     std::error_code ec;
-    if (fs::exists(file, ec)) {
-        std::ifstream in(file);
-        std::string value;
-        std::getline(in, value);
-        if (value.size() < 32) {
-            return Error{"secret file " + file.string() + " is damaged (too short); delete it to generate a new one"};
-        }
-        return value;
-    }
+    if (fs::exists(file, ec)) return load(file);
     std::string value = random_hex(32);
-    fs::path temp = file;
-    temp += ".tmp";
-    {
-        mode_t old = umask(077);
-        std::ofstream out(temp, std::ios::trunc);
-        umask(old);
-        out << value << '\n';
-        if (!out) {
-            return Error{"cannot write secret file " + temp.string()};
-        }
-    }
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, ec);
-    fs::rename(temp, file, ec);
-    if (ec) {
-        return Error{"cannot write secret file " + file.string() + ": " + ec.message()};
+    // Refusing to replace makes two starters that race agree on the first key written.
+    if (auto written = storage::write_file_durably(file, value + "\n", storage::Existing::refuse); !written) {
+        if (written.error() == "exists") return load(file);
+        return Error{"cannot write secret file " + file.string() + ": " + written.error()};
     }
     return value;
 }
@@ -62,12 +54,9 @@ Result<Secrets> load_or_create_secrets(const fs::path& data_dir) {
         return Error{"cannot initialise libsodium"};
     }
     fs::path dir = data_dir / "secrets";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        return Error{"cannot create " + dir.string() + ": " + ec.message()};
+    if (auto made = storage::make_private_folder(dir); !made) {
+        return Error{made.error()};
     }
-    fs::permissions(dir, fs::perms::owner_all, ec);
     Secrets secrets;
     for (auto [name, target] : {std::pair{"session-key", &secrets.session_key},
                                 std::pair{"storage-signing-key", &secrets.storage_signing_key},

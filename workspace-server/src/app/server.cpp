@@ -3,14 +3,26 @@
 #include <chrono>
 
 #include "app/api_routes.h"
+#include "app/graphql_service.h"
 #include "app/storage_routes.h"
 #include "util/log.h"
 #include "web/static_site.h"
 
 namespace qv::app {
 
-Server::Server(Settings settings, ApiBackends backends, ws::SocketLimits socket_limits)
-    : settings_(std::move(settings)), backends_(std::move(backends)), socket_limits_(socket_limits), ioc_(settings_.io_threads) {}
+ws::SocketLimits socket_limits_from(const Settings& settings) {
+    ws::SocketLimits limits;
+    limits.operations.signed_in = settings.ws_max_operations;
+    limits.operations.guest = settings.ws_max_guest_operations;
+    limits.max_messages_per_second = settings.ws_messages_per_second;
+    return limits;
+}
+
+Server::Server(Settings settings, ApiBackends backends, std::optional<ws::SocketLimits> socket_limits)
+    : settings_(std::move(settings)),
+      backends_(std::move(backends)),
+      socket_limits_(socket_limits.value_or(socket_limits_from(settings_))),
+      ioc_(settings_.io_threads) {}
 
 Server::~Server() {
     request_stop();
@@ -19,6 +31,7 @@ Server::~Server() {
 Result<BoundPorts> Server::start() {
     http::Limits limits;
     limits.max_body_bytes = settings_.max_request_body_bytes;
+    limits.max_connections_per_address = settings_.max_connections_per_address;
     struct Plan {
         std::uint16_t port;
         std::shared_ptr<http::Handler> handler;
@@ -70,6 +83,11 @@ void Server::run() {
     serve(ioc_);
     for (auto& t : extra) {
         t.join();
+    }
+    // Operations still on the GraphQL workers post their answers to this context: let them
+    // finish while it still exists.
+    if (backends_.graphql) {
+        backends_.graphql->wait_idle();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,9 @@
 
 namespace qv::app {
 
+// The socket caps that the settings name.
+ws::SocketLimits socket_limits_from(const Settings& settings);
+
 struct BoundPorts {
     std::uint16_t web = 0;
     std::uint16_t api = 0;
@@ -29,8 +33,9 @@ struct BoundPorts {
 
 class Server {
 public:
-    // Without backends the API answers only /healthz.
-    explicit Server(Settings settings, ApiBackends backends = {}, ws::SocketLimits socket_limits = {});
+    // Without backends the API answers only /healthz. Socket limits not given come from the
+    // settings.
+    explicit Server(Settings settings, ApiBackends backends = {}, std::optional<ws::SocketLimits> socket_limits = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;

@@ -8,6 +8,7 @@
 #include "accounts/cookies.h"
 #include "accounts/crypto.h"
 #include "app/secrets.h"
+#include "storage/durable_file.h"
 #include "util/log.h"
 
 namespace qv::app {
@@ -153,27 +154,30 @@ std::filesystem::path objects_folder(const Settings& settings) { return settings
 
 Status write_object(const std::filesystem::path& objects, std::string_view path, std::string_view type, std::string_view bytes) {
     if (!valid_object_path(path)) return Error{"invalid path"};
-    std::error_code ec;
-    std::filesystem::create_directories(objects, ec);
+    if (auto made = storage::make_private_folder(objects); !made) return Error{made.error()};
     const auto name = accounts::digest(path);
     // Claiming the type file exclusively makes every object written once, even when two
     // writes of one path race.
-    std::FILE* claim = std::fopen((objects / (name + ".type")).c_str(), "wx");
-    if (claim == nullptr) return Error{"exists"};
-    std::fputs(std::string(type).c_str(), claim);
-    std::fclose(claim);
-    const auto temp = objects / (name + ".part-" + random_hex(6));
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            std::filesystem::remove(objects / (name + ".type"), ec);
-            return Error{"the object could not be stored"};
-        }
+    auto claimed = storage::write_file_durably(objects / (name + ".type"), type, storage::Existing::refuse);
+    if (!claimed) return Error{claimed.error() == "exists" ? "exists" : "the object could not be stored"};
+    if (auto stored = storage::write_file_durably(objects / name, bytes); !stored) {
+        std::error_code ec;
+        std::filesystem::remove(objects / (name + ".type"), ec);
+        log::error("storage.write_failed", {{"error", stored.error()}});
+        return Error{"the object could not be stored"};
     }
-    std::filesystem::rename(temp, objects / name, ec);
-    if (ec) return Error{"the object could not be stored"};
+    return ok_status();
+}
+
+Status remove_object(const std::filesystem::path& objects, std::string_view path) {
+    if (!valid_object_path(path)) return Error{"invalid path"};
+    const auto name = accounts::digest(path);
+    // The bytes go first: an object without its type file reads as missing, never the reverse.
+    std::error_code ec;
+    std::filesystem::remove(objects / name, ec);
+    if (ec) return Error{"cannot remove the object: " + ec.message()};
+    std::filesystem::remove(objects / (name + ".type"), ec);
+    if (ec) return Error{"cannot remove the object's type: " + ec.message()};
     return ok_status();
 }
 
@@ -204,8 +208,7 @@ StorageRoutes::StorageRoutes(const Settings& settings) : objects_(objects_folder
         return;
     }
     signer_ = std::move(*signer);
-    std::error_code ec;
-    std::filesystem::create_directories(objects_, ec);
+    if (auto made = storage::make_private_folder(objects_); !made) log::error("storage.folder_failed", {{"error", made.error()}});
 }
 
 http::Response StorageRoutes::handle(http::Request& request) {

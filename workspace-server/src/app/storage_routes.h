@@ -9,6 +9,14 @@
 // storage folder. An object is written once; a second PUT to the same path is refused, so an
 // upload address cannot be replayed to replace what it stored.
 //
+// Objects are removed when the last file record naming them is purged (files/object_removal.h);
+// from then on every address of them answers 404. A file only moved to recently deleted keeps
+// its object (it can be restored), so an address signed before the deletion keeps reading it
+// until the address expires, at most kDownloadAddressSeconds later: the same bytes its holder
+// could already have saved. New addresses are signed only for readers of live files.
+//
+// Files of the folder are written durably and owner-only (storage/durable_file.h).
+//
 // Threading: StorageSigner is immutable after construction; StorageRoutes is safe to call from
 // several I/O threads (each object is written to a fresh temporary file and renamed).
 
@@ -74,6 +82,8 @@ struct StoredObject {
 // Stores an object once (a second write of the same path is refused with "exists"), under the
 // digest of its path; `path` must be a valid object path. Safe from several threads.
 Status write_object(const std::filesystem::path& objects, std::string_view path, std::string_view type, std::string_view bytes);
+// Removes the object and its type; removing a missing object succeeds. Safe from several threads.
+Status remove_object(const std::filesystem::path& objects, std::string_view path);
 // The stored object, or an error when there is none.
 Result<StoredObject> read_object(const std::filesystem::path& objects, std::string_view path);
 

@@ -11,6 +11,7 @@
 #include "app/authenticator.h"
 #include "app/graphql_service.h"
 #include "config/settings.h"
+#include "files/object_removal.h"
 #include "live/bus.h"
 #include "storage/store.h"
 #include "util/result.h"
@@ -27,6 +28,7 @@ struct Workspace {
     std::shared_ptr<const graphql::Engine> engine;
     std::shared_ptr<GraphqlService> graphql;
     std::shared_ptr<accounts::Accounts> accounts;
+    std::shared_ptr<files::ObjectRemoval> object_removal;
     // REST endpoints under /api/ that domains add (OAuth starts, internal service calls, ...).
     std::vector<RestMount> rest;
 

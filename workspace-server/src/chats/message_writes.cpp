@@ -11,6 +11,7 @@
 #include "chats/message_input.h"
 #include "chats/message_record.h"
 #include "files/file_access.h"
+#include "storage/record_ids.h"
 
 namespace qv::chats {
 namespace {
@@ -68,6 +69,10 @@ FieldValue set_message(const ResolveParams& p) {
             replay = existing->author_id == me && existing->create_digest == digest;
             return replay ? ok_status() : refusal("A message with this id already exists");
         }
+        // Ids are one namespace across kinds: an id another kind of record holds is refused too.
+        auto taken = storage::record_id_taken(tx, id);
+        if (!taken) return Error{taken.error()};
+        if (*taken) return refusal(std::string(storage::kIdInUse));
         if (!parent.empty()) {
             if (auto s = check_parent(tx, parent, *chat); !s) return s;
         }

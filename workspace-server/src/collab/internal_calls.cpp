@@ -7,6 +7,7 @@
 #include "collab/room_access.h"
 #include "collab/room_seed.h"
 #include "collab/room_store.h"
+#include "collab/snapshot_parts.h"
 #include "graphql/base64.h"
 #include "util/log.h"
 
@@ -46,15 +47,12 @@ std::string encode(const std::string& bytes) {
     return graphql::base64_encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-// The room named in the input, when it is a task's or a document's; temp rooms are never stored.
-struct StoredRoomName {
-    std::string room;
-    RoomKind kind;
-};
-std::optional<StoredRoomName> stored_room(storage::Store& store, const json& input, CallAnswer& refusal) {
+// The task's or document's room named in the input; temp rooms are never stored.
+std::optional<RecordRoom> stored_room(storage::Store& store, const json& input, CallAnswer& refusal) {
     auto room = text_field(input, "room");
-    if (!room || !valid_room_name(*room) || *room == kTempRoom) {
-        refusal = bad_request("room must be a task or document id");
+    auto name = room ? parse_room_name(*room) : std::nullopt;
+    if (!name || name->kind == RoomKind::temp) {
+        refusal = bad_request("room must be a task's or a document's");
         return std::nullopt;
     }
     auto db = store.connection();
@@ -62,12 +60,20 @@ std::optional<StoredRoomName> stored_room(storage::Store& store, const json& inp
         refusal = internal_error("room", db.error());
         return std::nullopt;
     }
-    auto kind = record_kind(**db, *room);
-    if (!kind) {
+    auto resolved = resolve_room(**db, *room);
+    if (!resolved) {
         refusal = not_found();
         return std::nullopt;
     }
-    return StoredRoomName{*room, *kind};
+    return resolved;
+}
+
+std::optional<std::int64_t> integer_field(const json& input, const char* name) {
+    auto it = input.find(name);
+    if (it == input.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    return it->get<std::int64_t>();
 }
 
 json seed_json(const std::optional<RoomSeed>& seed) {
@@ -94,10 +100,13 @@ CallAnswer call_authorize(const CallServices& services, const json& input) {
     if (!db) {
         return internal_error("authorize", db.error());
     }
-    auto decision = authorize_room(**db, services.session_key, *token, *room, accounts::unix_now());
+    auto recheck = input.find("recheck");
+    bool again = recheck != input.end() && recheck->is_boolean() && recheck->get<bool>();
+    auto decision = authorize_room(**db, services.session_key, *token, *room, accounts::unix_now(), again);
     json body{{"access", access_name(decision.access)}};
     if (decision.access == Access::granted) {
         body["kind"] = kind_name(decision.kind);
+        body["room"] = decision.room;
         body["userId"] = decision.user_id;
         body["teamId"] = decision.team_id;
     }
@@ -114,7 +123,7 @@ CallAnswer call_load(const CallServices& services, const json& input) {
     if (!db) {
         return internal_error("load", db.error());
     }
-    auto stored = load_room(**db, room->room);
+    auto stored = load_room(**db, *room);
     if (!stored) {
         return internal_error("load", stored.error());
     }
@@ -124,13 +133,14 @@ CallAnswer call_load(const CallServices& services, const json& input) {
     }
     json seed = nullptr;
     if (stored->empty()) {
-        auto source = seed_source(**db, room->kind, room->room);
+        auto source = seed_source(**db, room->kind, room->id);
         if (!source) {
             return internal_error("load", source.error());
         }
         seed = seed_json(*source);
     }
     return {200, json{{"kind", kind_name(room->kind)},
+                      {"room", room_key(*room)},
                       {"snapshot", stored->snapshot ? json(encode(*stored->snapshot)) : json()},
                       {"throughSeq", stored->through_seq},
                       {"updates", std::move(updates)},
@@ -155,26 +165,64 @@ CallAnswer call_append(const CallServices& services, const json& input) {
         }
         updates.emplace_back(bytes->begin(), bytes->end());
     }
-    auto seq = append_updates(services.store, room->room, updates);
+    auto seq = append_updates(services.store, *room, updates);
     if (!seq) {
         return internal_error("append", seq.error());
     }
     return {200, json{{"seq", *seq}}};
 }
 
+// The state comes whole (`state`), or staged beforehand with compact-part under `upload`, in
+// `parts` parts.
 CallAnswer call_compact(const CallServices& services, const json& input) {
     CallAnswer refusal;
     auto room = stored_room(services.store, input, refusal);
     if (!room) {
         return refusal;
     }
-    auto state = bytes_field(input, "state");
-    auto through = input.find("throughSeq");
-    if (!state || through == input.end() || !through->is_number_integer()) {
-        return bad_request("state (base64) and throughSeq are required");
+    auto through = integer_field(input, "throughSeq");
+    auto upload = text_field(input, "upload");
+    if (!through) {
+        return bad_request("throughSeq is required");
     }
-    if (auto s = store_snapshot(services.store, room->room, *state, through->get<std::int64_t>()); !s) {
-        return internal_error("compact", s.error());
+    if (!upload) {
+        auto state = bytes_field(input, "state");
+        if (!state) {
+            return bad_request("state (base64) or upload and parts are required");
+        }
+        if (auto s = store_snapshot(services.store, *room, *state, *through); !s) {
+            return internal_error("compact", s.error());
+        }
+        return {};
+    }
+    auto parts = integer_field(input, "parts");
+    if (!valid_upload_id(*upload) || !parts || *parts < 1 || *parts > kMaxSnapshotParts) {
+        return bad_request("upload must be an id and parts a count of staged parts");
+    }
+    auto stored = store_staged_snapshot(services.store, *room, *upload, *parts, *through);
+    if (!stored) {
+        return internal_error("compact", stored.error());
+    }
+    if (!*stored) {
+        return bad_request("a part of the upload is missing");
+    }
+    return {};
+}
+
+CallAnswer call_compact_part(const CallServices& services, const json& input) {
+    CallAnswer refusal;
+    auto room = stored_room(services.store, input, refusal);
+    if (!room) {
+        return refusal;
+    }
+    auto upload = text_field(input, "upload");
+    auto index = integer_field(input, "index");
+    auto data = bytes_field(input, "data");
+    if (!upload || !valid_upload_id(*upload) || !index || *index < 0 || *index >= kMaxSnapshotParts || !data) {
+        return bad_request("upload (an id), index and data (base64) are required");
+    }
+    if (auto s = stage_snapshot_part(services.store, *room, *upload, *index, *data); !s) {
+        return internal_error("compact-part", s.error());
     }
     return {};
 }
@@ -189,7 +237,7 @@ CallAnswer call_seed(const CallServices& services, const json& input) {
     if (!state) {
         return bad_request("state (base64) is required");
     }
-    auto stored = seed_room(services.store, room->room, *state);
+    auto stored = seed_room(services.store, *room, *state);
     if (!stored) {
         return internal_error("seed", stored.error());
     }
@@ -207,7 +255,7 @@ CallAnswer call_derived(const CallServices& services, const json& input) {
     if (!description || !preview) {
         return bad_request("description and preview are required");
     }
-    auto written = write_derived(services.store, services.bus, room->kind, room->room, {*description, *preview});
+    auto written = write_derived(services.store, services.bus, room->kind, room->id, {*description, *preview});
     if (!written) {
         return internal_error("derived", written.error());
     }

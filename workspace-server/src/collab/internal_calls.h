@@ -27,6 +27,7 @@ CallAnswer call_authorize(const CallServices& services, const nlohmann::json& in
 CallAnswer call_load(const CallServices& services, const nlohmann::json& input);
 CallAnswer call_append(const CallServices& services, const nlohmann::json& input);
 CallAnswer call_compact(const CallServices& services, const nlohmann::json& input);
+CallAnswer call_compact_part(const CallServices& services, const nlohmann::json& input);
 CallAnswer call_seed(const CallServices& services, const nlohmann::json& input);
 CallAnswer call_derived(const CallServices& services, const nlohmann::json& input);
 

@@ -1,6 +1,8 @@
 #include "collab/room_access.h"
 
 #include "accounts/access_token.h"
+#include "accounts/session_standing.h"
+#include "util/log.h"
 
 namespace qv::collab {
 namespace {
@@ -31,6 +33,42 @@ std::optional<RecordScope> doc_scope(storage::Database& db, std::string_view id)
     return RecordScope{q->text(0), q->text(1), q->integer(2) != 0};
 }
 
+std::optional<RecordScope> scope_of(storage::Database& db, const RecordRoom& room) {
+    return room.kind == RoomKind::task ? task_scope(db, room.id) : doc_scope(db, room.id);
+}
+
+struct Resolved {
+    RecordRoom room;
+    RecordScope scope;
+};
+
+std::optional<Resolved> resolve(storage::Database& db, const RoomName& name) {
+    if (name.kind == RoomKind::temp) {
+        return std::nullopt;
+    }
+    if (name.kind) {
+        RecordRoom room{*name.kind, name.id};
+        auto scope = scope_of(db, room);
+        if (!scope) {
+            return std::nullopt;
+        }
+        return Resolved{std::move(room), std::move(*scope)};
+    }
+    auto task = task_scope(db, name.id);
+    auto doc = doc_scope(db, name.id);
+    if (task && doc) {
+        log::warn("collab.ambiguous_room", {{"room", name.id}});
+        return std::nullopt;
+    }
+    if (task) {
+        return Resolved{{RoomKind::task, name.id}, std::move(*task)};
+    }
+    if (doc) {
+        return Resolved{{RoomKind::doc, name.id}, std::move(*doc)};
+    }
+    return std::nullopt;
+}
+
 bool active_team_member(storage::Database& db, const std::string& team_id, const std::string& user_id) {
     auto q = db.prepare(
         "SELECT 1 FROM team_members m JOIN teams t ON t.id = m.team_id "
@@ -46,29 +84,31 @@ bool space_member(storage::Database& db, const std::string& project_id, const st
 
 }  // namespace
 
-std::optional<RoomKind> record_kind(storage::Database& db, std::string_view room) {
-    if (room == kTempRoom) {
-        return RoomKind::temp;
+std::optional<RecordRoom> resolve_room(storage::Database& db, std::string_view room) {
+    auto name = parse_room_name(room);
+    if (!name) {
+        return std::nullopt;
     }
-    if (task_scope(db, room)) {
-        return RoomKind::task;
+    auto resolved = resolve(db, *name);
+    if (!resolved) {
+        return std::nullopt;
     }
-    if (doc_scope(db, room)) {
-        return RoomKind::doc;
-    }
-    return std::nullopt;
+    return resolved->room;
 }
 
 AccessDecision authorize_room(storage::Database& db, std::string_view session_key, std::string_view token,
-                              std::string_view room, std::int64_t now) {
+                              std::string_view room, std::int64_t now, bool recheck) {
     AccessDecision decision;
     auto checked = accounts::check_access_token(session_key, token, now);
-    if (checked.check != accounts::TokenCheck::valid) {
+    bool signed_by_us = checked.check == accounts::TokenCheck::valid || (recheck && checked.check == accounts::TokenCheck::expired);
+    if (!signed_by_us || accounts::session_standing(db, checked.claims.session_id, checked.claims.user_id,
+                                                    checked.claims.team_id) == accounts::Standing::ended) {
         return decision;
     }
     decision.user_id = checked.claims.user_id;
     decision.team_id = checked.claims.team_id;
-    if (!valid_room_name(room)) {
+    auto name = parse_room_name(room);
+    if (!name) {
         decision.access = Access::not_found;
         return decision;
     }
@@ -76,24 +116,25 @@ AccessDecision authorize_room(storage::Database& db, std::string_view session_ke
         decision.access = Access::forbidden;
         return decision;
     }
-    if (room == kTempRoom) {
+    if (name->kind == RoomKind::temp) {
         decision.kind = RoomKind::temp;
+        decision.room = std::string(kTempRoom);
         decision.access = Access::granted;
         return decision;
     }
-    std::optional<RecordScope> scope = task_scope(db, room);
-    decision.kind = RoomKind::task;
-    if (!scope) {
-        scope = doc_scope(db, room);
-        decision.kind = RoomKind::doc;
-    }
-    if (!scope || scope->deleted) {
+    auto resolved = resolve(db, *name);
+    if (!resolved || resolved->scope.deleted) {
         decision.access = Access::not_found;
         return decision;
     }
-    bool allowed = scope->team_id == decision.team_id &&
-                   (scope->project_id.empty() || space_member(db, scope->project_id, decision.user_id));
+    const RecordScope& scope = resolved->scope;
+    bool allowed = scope.team_id == decision.team_id &&
+                   (scope.project_id.empty() || space_member(db, scope.project_id, decision.user_id));
     decision.access = allowed ? Access::granted : Access::forbidden;
+    if (allowed) {
+        decision.kind = resolved->room.kind;
+        decision.room = room_key(resolved->room);
+    }
     return decision;
 }
 

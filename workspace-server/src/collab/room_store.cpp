@@ -7,14 +7,14 @@ constexpr const char* kNow = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
 
 Status fail(const std::string& what) { return Error{what}; }
 
-bool has_state(storage::Database& db, const std::string& room) {
+bool has_state(storage::Database& db, const std::string& key) {
     auto q = db.prepare(
         "SELECT EXISTS (SELECT 1 FROM collab_snapshots WHERE room = ?1) OR "
         "EXISTS (SELECT 1 FROM collab_updates WHERE room = ?1)");
-    return q && q->bind(1, room).step() && q->integer(0) != 0;
+    return q && q->bind(1, key).step() && q->integer(0) != 0;
 }
 
-Status put_snapshot(storage::Database& db, const std::string& room, const std::string& state, std::int64_t through_seq) {
+Status put_snapshot(storage::Database& db, const std::string& key, const std::string& state, std::int64_t through_seq) {
     // Blobs are bound as text with their exact length and cast, so no byte is reinterpreted.
     auto q = db.prepare(std::string("INSERT INTO collab_snapshots (room, state, through_seq, updated_at) "
                                     "VALUES (?1, CAST(?2 AS BLOB), ?3, ") + kNow + ") "
@@ -23,18 +23,19 @@ Status put_snapshot(storage::Database& db, const std::string& room, const std::s
     if (!q) {
         return fail(q.error());
     }
-    return q->bind(1, room).bind(2, state).bind(3, through_seq).run();
+    return q->bind(1, key).bind(2, state).bind(3, through_seq).run();
 }
 
 }  // namespace
 
-Result<StoredRoom> load_room(storage::Database& db, const std::string& room) {
+Result<StoredRoom> load_room(storage::Database& db, const RecordRoom& room) {
+    const std::string key = room_key(room);
     StoredRoom stored;
     auto snap = db.prepare("SELECT state, through_seq FROM collab_snapshots WHERE room = ?1");
     if (!snap) {
         return Error{snap.error()};
     }
-    if (snap->bind(1, room).step()) {
+    if (snap->bind(1, key).step()) {
         stored.snapshot = snap->text(0);
         stored.through_seq = snap->integer(1);
     }
@@ -42,7 +43,7 @@ Result<StoredRoom> load_room(storage::Database& db, const std::string& room) {
     if (!log) {
         return Error{log.error()};
     }
-    log->bind(1, room).bind(2, stored.through_seq);
+    log->bind(1, key).bind(2, stored.through_seq);
     while (log->step()) {
         stored.updates.push_back({log->integer(0), log->text(1)});
     }
@@ -52,7 +53,8 @@ Result<StoredRoom> load_room(storage::Database& db, const std::string& room) {
     return stored;
 }
 
-Result<std::int64_t> append_updates(storage::Store& store, const std::string& room, const std::vector<std::string>& updates) {
+Result<std::int64_t> append_updates(storage::Store& store, const RecordRoom& room, const std::vector<std::string>& updates) {
+    const std::string key = room_key(room);
     std::int64_t last = 0;
     auto status = store.transaction([&](storage::Database& db) -> Status {
         auto q = db.prepare(std::string("INSERT INTO collab_updates (room, update_data, created_at) VALUES (?1, CAST(?2 AS BLOB), ") +
@@ -61,7 +63,7 @@ Result<std::int64_t> append_updates(storage::Store& store, const std::string& ro
             return fail(q.error());
         }
         for (const auto& update : updates) {
-            if (auto s = q->bind(1, room).bind(2, update).run(); !s) {
+            if (auto s = q->bind(1, key).bind(2, update).run(); !s) {
                 return s;
             }
             q->reset();
@@ -75,27 +77,31 @@ Result<std::int64_t> append_updates(storage::Store& store, const std::string& ro
     return last;
 }
 
-Status store_snapshot(storage::Store& store, const std::string& room, const std::string& state, std::int64_t through_seq) {
-    return store.transaction([&](storage::Database& db) -> Status {
-        if (auto s = put_snapshot(db, room, state, through_seq); !s) {
-            return s;
-        }
-        auto q = db.prepare("DELETE FROM collab_updates WHERE room = ?1 AND seq <= (SELECT through_seq FROM collab_snapshots WHERE room = ?1)");
-        if (!q) {
-            return fail(q.error());
-        }
-        return q->bind(1, room).run();
-    });
+Status replace_snapshot(storage::Database& tx, const RecordRoom& room, const std::string& state, std::int64_t through_seq) {
+    const std::string key = room_key(room);
+    if (auto s = put_snapshot(tx, key, state, through_seq); !s) {
+        return s;
+    }
+    auto q = tx.prepare("DELETE FROM collab_updates WHERE room = ?1 AND seq <= (SELECT through_seq FROM collab_snapshots WHERE room = ?1)");
+    if (!q) {
+        return fail(q.error());
+    }
+    return q->bind(1, key).run();
 }
 
-Result<bool> seed_room(storage::Store& store, const std::string& room, const std::string& state) {
+Status store_snapshot(storage::Store& store, const RecordRoom& room, const std::string& state, std::int64_t through_seq) {
+    return store.transaction([&](storage::Database& db) -> Status { return replace_snapshot(db, room, state, through_seq); });
+}
+
+Result<bool> seed_room(storage::Store& store, const RecordRoom& room, const std::string& state) {
+    const std::string key = room_key(room);
     bool stored = false;
     auto status = store.transaction([&](storage::Database& db) -> Status {
-        if (has_state(db, room)) {
+        if (has_state(db, key)) {
             return ok_status();
         }
         stored = true;
-        return put_snapshot(db, room, state, 0);
+        return put_snapshot(db, key, state, 0);
     });
     if (!status) {
         return Error{status.error()};
@@ -103,7 +109,7 @@ Result<bool> seed_room(storage::Store& store, const std::string& room, const std
     return stored;
 }
 
-Status copy_room(storage::Store& store, const std::string& from, const std::string& to) {
+Status copy_room(storage::Store& store, const RecordRoom& from, const RecordRoom& to) {
     auto db = store.connection();
     if (!db) {
         return fail(db.error());
@@ -115,10 +121,11 @@ Status copy_room(storage::Store& store, const std::string& from, const std::stri
     if (source->empty()) {
         return ok_status();
     }
+    const std::string key = room_key(to);
     // The copy keeps the source's snapshot and log as they are; loading merges them as it does
     // for the source.
     return store.transaction([&](storage::Database& tx) -> Status {
-        if (auto s = put_snapshot(tx, to, source->snapshot.value_or(std::string("\0\0", 2)), 0); !s) {
+        if (auto s = put_snapshot(tx, key, source->snapshot.value_or(std::string("\0\0", 2)), 0); !s) {
             return s;
         }
         auto q = tx.prepare(std::string("INSERT INTO collab_updates (room, update_data, created_at) VALUES (?1, CAST(?2 AS BLOB), ") +
@@ -127,7 +134,7 @@ Status copy_room(storage::Store& store, const std::string& from, const std::stri
             return fail(q.error());
         }
         for (const auto& update : source->updates) {
-            if (auto s = q->bind(1, to).bind(2, update.data).run(); !s) {
+            if (auto s = q->bind(1, key).bind(2, update.data).run(); !s) {
                 return s;
             }
             q->reset();
@@ -136,14 +143,16 @@ Status copy_room(storage::Store& store, const std::string& from, const std::stri
     });
 }
 
-Status delete_room(storage::Store& store, const std::string& room) {
+Status delete_room(storage::Store& store, const RecordRoom& room) {
+    const std::string key = room_key(room);
     return store.transaction([&](storage::Database& db) -> Status {
-        for (const char* sql : {"DELETE FROM collab_updates WHERE room = ?1", "DELETE FROM collab_snapshots WHERE room = ?1"}) {
+        for (const char* sql : {"DELETE FROM collab_updates WHERE room = ?1", "DELETE FROM collab_snapshots WHERE room = ?1",
+                                "DELETE FROM collab_snapshot_parts WHERE room = ?1"}) {
             auto q = db.prepare(sql);
             if (!q) {
                 return fail(q.error());
             }
-            if (auto s = q->bind(1, room).run(); !s) {
+            if (auto s = q->bind(1, key).run(); !s) {
                 return s;
             }
         }

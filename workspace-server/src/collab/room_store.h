@@ -6,6 +6,7 @@
 //
 // Every write runs in one transaction, so a crash leaves either the old or the new state, and
 // compaction deletes only what the new snapshot folds (updates appended meanwhile stay).
+// Rooms are stored under their key ("task:<id>" or "doc:<id>", room_name.h).
 // Threading: functions over the caller's store; SQLite serialises the writers.
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/room_name.h"
 #include "storage/store.h"
 #include "util/result.h"
 
@@ -31,18 +33,20 @@ struct StoredRoom {
     [[nodiscard]] bool empty() const { return !snapshot && updates.empty(); }
 };
 
-Result<StoredRoom> load_room(storage::Database& db, const std::string& room);
+Result<StoredRoom> load_room(storage::Database& db, const RecordRoom& room);
 // Appends in order; returns the sequence number of the last one.
-Result<std::int64_t> append_updates(storage::Store& store, const std::string& room, const std::vector<std::string>& updates);
+Result<std::int64_t> append_updates(storage::Store& store, const RecordRoom& room, const std::vector<std::string>& updates);
 // Replaces the snapshot and drops the logged updates it folds (seq <= through_seq). An older
 // snapshot never replaces a newer one.
-Status store_snapshot(storage::Store& store, const std::string& room, const std::string& state, std::int64_t through_seq);
+Status store_snapshot(storage::Store& store, const RecordRoom& room, const std::string& state, std::int64_t through_seq);
+// The same inside the caller's transaction `tx`.
+Status replace_snapshot(storage::Database& tx, const RecordRoom& room, const std::string& state, std::int64_t through_seq);
 // Stores `state` as the room's first snapshot unless the room already has stored state;
 // returns whether it was stored. Seeding twice therefore never doubles the content.
-Result<bool> seed_room(storage::Store& store, const std::string& room, const std::string& state);
+Result<bool> seed_room(storage::Store& store, const RecordRoom& room, const std::string& state);
 // For duplicating a document: `to` gets `from`'s state as its snapshot (nothing when `from`
-// has none). For purging: everything stored for the room goes.
-Status copy_room(storage::Store& store, const std::string& from, const std::string& to);
-Status delete_room(storage::Store& store, const std::string& room);
+// has none). For purging: everything stored for the room goes, snapshot parts included.
+Status copy_room(storage::Store& store, const RecordRoom& from, const RecordRoom& to);
+Status delete_room(storage::Store& store, const RecordRoom& room);
 
 }  // namespace qv::collab

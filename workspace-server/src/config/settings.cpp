@@ -49,6 +49,17 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("web-root", po::value(&web_root)->default_value(web_root), "folder of the built web client")
         ("max-request-body-bytes", po::value(&s.max_request_body_bytes)->default_value(s.max_request_body_bytes), "largest accepted request body")
         ("io-threads", po::value(&s.io_threads)->default_value(s.io_threads), "threads serving network input and output")
+        ("graphql-threads", po::value(&s.graphql_threads)->default_value(s.graphql_threads), "threads running GraphQL operations")
+        ("password-threads", po::value(&s.password_threads)->default_value(s.password_threads), "threads hashing and checking passwords (64 MiB each while busy)")
+        ("max-connections-per-address", po::value(&s.max_connections_per_address)->default_value(s.max_connections_per_address), "open connections one remote address may hold on each listener (0: no cap)")
+        ("ws-max-operations", po::value(&s.ws_max_operations)->default_value(s.ws_max_operations), "subscriptions and unanswered operations one signed-in socket may hold")
+        ("ws-max-guest-operations", po::value(&s.ws_max_guest_operations)->default_value(s.ws_max_guest_operations), "the same for a socket without a session")
+        ("ws-messages-per-second", po::value(&s.ws_messages_per_second)->default_value(s.ws_messages_per_second), "messages a socket may send per second before it is closed with 1013 (0: no cap)")
+        ("auth-window-seconds", po::value(&s.auth_window_seconds)->default_value(s.auth_window_seconds), "window of the sign-in, code-check and account-mail throttle")
+        ("sign-in-failures-per-address", po::value(&s.sign_in_failures_per_address)->default_value(s.sign_in_failures_per_address), "failed sign-ins (and, counted apart, failed code checks) per e-mail address and window")
+        ("sign-in-failures-per-client", po::value(&s.sign_in_failures_per_client)->default_value(s.sign_in_failures_per_client), "the same per client address")
+        ("account-mails-per-address", po::value(&s.account_mails_per_address)->default_value(s.account_mails_per_address), "verification resends and recovery mails per e-mail address and window")
+        ("account-mails-per-client", po::value(&s.account_mails_per_client)->default_value(s.account_mails_per_client), "the same per client address")
         ("seed-demo", po::bool_switch(&s.seed_demo), "create a demo workspace on first start")
         ("development", po::bool_switch(&s.development), "development conveniences (introspection, verbose errors)")
         ("workspace-domain", po::value(&s.workspace_domain)->default_value(s.workspace_domain), "domain whose sub-domains are the teams' own hosts")
@@ -91,6 +102,18 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
     }
     if (s.io_threads < 1 || s.io_threads > 64) {
         return Error{"invalid setting: io-threads must be between 1 and 64"};
+    }
+    if (s.graphql_threads < 2 || s.graphql_threads > 256) {
+        return Error{"invalid setting: graphql-threads must be between 2 and 256"};
+    }
+    if (s.password_threads < 1 || s.password_threads > 64) {
+        return Error{"invalid setting: password-threads must be between 1 and 64"};
+    }
+    if (s.ws_max_operations < 1 || s.ws_max_guest_operations < 1) {
+        return Error{"invalid setting: ws-max-operations and ws-max-guest-operations must be at least 1"};
+    }
+    if (s.auth_window_seconds < 1 || s.auth_window_seconds > 24 * 3600) {
+        return Error{"invalid setting: auth-window-seconds must be between 1 and 86400"};
     }
     if (s.access_token_seconds < 1 || s.access_token_seconds > 24 * 3600) {
         return Error{"invalid setting: access-token-seconds must be between 1 and 86400"};

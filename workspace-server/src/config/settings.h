@@ -30,7 +30,23 @@ struct Settings {
     std::filesystem::path web_root = "web-client/dist";
 
     std::size_t max_request_body_bytes = 8 * 1024 * 1024;
-    int io_threads = 1;
+    // Threads serving network input and output; GraphQL operations run on their own workers,
+    // and password hashing on a few more, so a slow operation never holds up a listener.
+    int io_threads = 2;
+    int graphql_threads = 8;
+    int password_threads = 2;
+    // Caps on what one client may hold or send.
+    std::size_t max_connections_per_address = 256;
+    std::size_t ws_max_operations = 100;
+    std::size_t ws_max_guest_operations = 10;
+    std::size_t ws_messages_per_second = 100;
+    // Throttle of sign-ins, code checks and account mails, per e-mail address and per client
+    // address within a window; successful sign-ins and checks do not count.
+    std::int64_t auth_window_seconds = 15 * 60;
+    std::size_t sign_in_failures_per_address = 10;
+    std::size_t sign_in_failures_per_client = 100;
+    std::size_t account_mails_per_address = 3;
+    std::size_t account_mails_per_client = 20;
     bool seed_demo = false;
     bool development = false;
     // Teams live on sub-domains of this domain; sign-in may return to them.

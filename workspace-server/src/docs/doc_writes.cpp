@@ -12,6 +12,7 @@
 #include "docs/doc_support.h"
 #include "docs/docs.h"
 #include "docs/retention.h"
+#include "storage/record_ids.h"
 #include "tasks/space_access.h"
 
 namespace qv::docs {
@@ -87,6 +88,10 @@ FieldValue set_workspace(const ResolveParams& p) {
             replay = existing->author_id == me && !existing->deleted && existing->project_id == *space;
             return replay ? ok_status() : refusal("A document with this id already exists");
         }
+        // Ids are one namespace across kinds: an id another kind of record holds is refused too.
+        auto taken = storage::record_id_taken(tx, id);
+        if (!taken) return Error{taken.error()};
+        if (*taken) return refusal(std::string(storage::kIdInUse));
         auto team = tasks::find_space(tx, *space);
         if (!team) return refusal(accounts::kNotAllowed);
         auto q = tx.prepare(
@@ -187,7 +192,7 @@ FieldValue duplicate_workspace(const ResolveParams& p) {
         return q->bind(1, source).bind(2, id).bind(3, me).bind(4, now_iso()).run();
     });
     if (!status) return failure_answer(status.error());
-    if (auto copied = collab::copy_room(store_of(p), source, id); !copied) {
+    if (auto copied = collab::copy_room(store_of(p), {collab::RoomKind::doc, source}, {collab::RoomKind::doc, id}); !copied) {
         log::error("docs.copy_room_failed", {{"error", copied.error()}});
     }
     publish_doc(bus_of(p), **db, id);

@@ -17,7 +17,7 @@ Status purge_doc(storage::Store& store, const std::string& doc_id) {
         return q->bind(1, doc_id).run();
     });
     if (!status) return status;
-    return collab::delete_room(store, doc_id);
+    return collab::delete_room(store, {collab::RoomKind::doc, doc_id});
 }
 
 Status purge_expired_docs(storage::Store& store) {

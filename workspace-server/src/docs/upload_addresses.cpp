@@ -1,5 +1,5 @@
 // Signed storage addresses: PUT addresses for the caller's uploads into their own team's
-// storage, and GET addresses for reading stored objects. Paths are object keys, never file
+// storage, and GET addresses for reading stored objects the caller may read. Paths are object keys, never file
 // names (the storage folder keys objects by digest), and are held to a narrow alphabet here
 // before anything is signed.
 #include <chrono>
@@ -8,6 +8,7 @@
 #include "collab/doc_record.h"
 #include "docs/doc_support.h"
 #include "docs/docs.h"
+#include "files/object_scope.h"
 #include "tasks/space_access.h"
 
 namespace qv::docs {
@@ -57,15 +58,16 @@ Status register_upload_resolvers(graphql::Resolvers& r, std::shared_ptr<const ap
         }
         return FieldValue::own(std::move(answer));
     };
-    // A stored address exchanged for a readable one: for members of the object's team, or
-    // for anyone when it belongs to a publicly shared document.
+    // A stored address exchanged for a readable one: for those who may read the place the
+    // object was stored for (files/object_scope.h), or for anyone when it belongs to a publicly
+    // shared document.
     auto download = [signer](const ResolveParams& p) -> FieldValue {
         std::string path = signer->path_of(text_arg(p, "url"));
         if (path.empty()) return FieldValue::null();
         auto db = store_of(p).connection();
         if (!db) return accounts::internal_error();
-        bool member = p.viewer() && tasks::current_team(**db, p.viewer()->user_id) == first_segment(path);
-        if (!member && !in_shared_doc(**db, path)) return FieldValue::null();
+        bool reader = p.viewer() && files::object_readable(**db, path, p.viewer()->user_id);
+        if (!reader && !in_shared_doc(**db, path)) return FieldValue::null();
         return FieldValue::own(signer->download_address(path, now_seconds()));
     };
     for (auto s : {r.query("signedUploadURL", upload), r.query("signedDownloadPublicURLDoc", download)}) {

@@ -60,15 +60,8 @@ Result<std::vector<std::string>> restore_folder(storage::Database& tx, const std
     return std::vector<std::string>{id};
 }
 
-Status purge_file(storage::Database& tx, const std::string& id) {
-    return run_each(tx, {"DELETE FROM task_files WHERE file_id = ?1", "DELETE FROM files WHERE id = ?1 AND deleted_at IS NOT NULL"}, id);
-}
-Status purge_folder(storage::Database& tx, const std::string& id) {
-    return run_each(tx,
-                    {"UPDATE files SET folder_id = NULL WHERE folder_id = ?1", "UPDATE folders SET parent_id = NULL WHERE parent_id = ?1",
-                     "DELETE FROM folders WHERE id = ?1 AND deleted_at IS NOT NULL"},
-                    id);
-}
+Status purge_file(storage::Database& tx, const std::string& id) { return files::purge_file(tx, id); }
+Status purge_folder(storage::Database& tx, const std::string& id) { return files::purge_folder_tree(tx, id); }
 
 void publish_file(live::Bus& bus, storage::Database& db, const std::string& id) { files::publish_file(bus, db, id); }
 void publish_folder(live::Bus& bus, storage::Database& db, const std::string& id) { files::publish_folder(bus, db, id); }

@@ -1,6 +1,6 @@
-// Registering, editing and deleting files. A record only ever names storage under the caller's
-// own team (the paths they can get upload addresses for), in a space, folder or task they can
-// reach. Deleting is soft: the file moves to recently deleted for 30 days.
+// Registering, editing and deleting files. A record only ever names an object the caller may
+// read (files/object_scope.h), in a space, folder or task they can reach. Deleting is soft: the
+// file moves to recently deleted for 30 days.
 #include <cmath>
 
 #include "app/secrets.h"
@@ -10,6 +10,8 @@
 #include "files/file_record.h"
 #include "files/file_support.h"
 #include "files/files.h"
+#include "files/object_removal.h"
+#include "files/object_scope.h"
 #include "files/retention.h"
 #include "tasks/space_access.h"
 #include "tasks/task_access.h"
@@ -99,7 +101,9 @@ FieldValue set_file(const ResolveParams& p) {
     auto status = store_of(p).transaction([&](storage::Database& tx) -> Status {
         std::string team = tasks::current_team(tx, me);
         if (team.empty()) return refusal(accounts::kNotAllowed);
-        if (!location_allowed(location, team)) return refusal("Invalid file location");
+        // A record opens its object to every reader of the file, so only an object the caller
+        // may read already can be recorded.
+        if (!location_allowed(location, team) || !object_readable(tx, location, me)) return refusal("Invalid file location");
         auto thumbnail = thumbnail_value(text_arg(p, "base64"), location);
         if (!thumbnail) return refusal(thumbnail.error());
         auto place = placement(tx, p, me, team);
@@ -190,6 +194,7 @@ FieldValue del_file(const ResolveParams& p) {
         return purge_expired_files(tx);
     });
     if (!status) return failure_answer(status.error());
+    sweep_removed_objects(p);
     publish_file(bus_of(p), **db, id);
     return answer_file(**db, id);
 }

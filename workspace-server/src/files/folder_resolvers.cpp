@@ -1,6 +1,6 @@
 // Folders of a space's files or documents tree: listing a level, one folder, create, rename and
-// delete (soft, 30 days; the files inside stay where they are and show at the space's root
-// again only if the folder is purged).
+// delete (soft, 30 days; what is inside is hidden with the folder, comes back with it, and is
+// purged with it).
 #include <algorithm>
 
 #include "app/secrets.h"

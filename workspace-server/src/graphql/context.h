@@ -6,6 +6,7 @@
 // the execution; Services holds non-owning pointers to services the application keeps alive.
 // Threading: one RequestContext per request; resolvers of one request run on one thread.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ namespace qv::graphql {
 struct Viewer {
     std::string user_id;
     std::string team_id;
+    // The sign-in (session family) the viewer's token belongs to, and when that token expires
+    // (unix seconds); empty and 0 where the transport knows no sessions.
+    std::string session_id{};
+    std::int64_t expires_at = 0;
 };
 
 // Typed slots for application services (storage, clock, bus...), so the engine depends on none

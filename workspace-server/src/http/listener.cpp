@@ -32,7 +32,12 @@ Result<std::shared_ptr<Listener>> Listener::open(asio::io_context& ioc, const st
 
 Listener::Listener(asio::io_context& ioc, tcp::acceptor acceptor, std::shared_ptr<Handler> handler,
                    Limits limits)
-    : ioc_(ioc), acceptor_(std::move(acceptor)), handler_(std::move(handler)), limits_(limits) {
+    : ioc_(ioc),
+      acceptor_(std::move(acceptor)),
+      retry_timer_(acceptor_.get_executor()),
+      handler_(std::move(handler)),
+      limits_(limits),
+      slots_(std::make_shared<AddressSlots>(limits.max_connections_per_address)) {
     port_ = acceptor_.local_endpoint().port();
 }
 
@@ -40,19 +45,54 @@ void Listener::start() { asio::dispatch(acceptor_.get_executor(), [self = shared
 
 void Listener::accept_next() {
     acceptor_.async_accept(asio::make_strand(ioc_), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-        if (self->stopping_.load()) {
+        self->on_accept(ec, std::move(socket));
+    });
+}
+
+namespace {
+
+// The process or the system is out of descriptors or buffers: the pending connection stays
+// queued, so accepting again at once fails again at once.
+bool out_of_resources(const beast::error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == beast::errc::too_many_files_open_in_system ||
+           ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
+
+}  // namespace
+
+void Listener::on_accept(beast::error_code ec, tcp::socket socket) {
+    if (stopping_.load()) {
+        return;
+    }
+    if (ec) {
+        ++accept_failures_;
+        log::warn("http.accept_failed", {{"error", ec.message()}});
+        if (out_of_resources(ec)) {
+            retry_timer_.expires_after(limits_.accept_retry_delay);
+            retry_timer_.async_wait([self = shared_from_this()](beast::error_code timer_ec) {
+                if (!timer_ec && !self->stopping_.load()) self->accept_next();
+            });
             return;
         }
-        if (ec) {
-            // Running out of descriptors and the like are passing conditions: keep accepting.
-            log::warn("http.accept_failed", {{"error", ec.message()}});
-        } else {
-            auto session = std::make_shared<Session>(std::move(socket), self->handler_, self->limits_, self);
-            self->track(session);
-            session->start();
-        }
-        self->accept_next();
-    });
+        accept_next();
+        return;
+    }
+    beast::error_code peer_ec;
+    auto remote = socket.remote_endpoint(peer_ec);
+    Peer peer;
+    peer.address = peer_ec ? std::string() : remote.address().to_string();
+    peer.slot = slots_->acquire(peer.address);
+    if (!peer.slot) {
+        ++refused_over_cap_;
+        log::warn("http.connection_cap", {{"address", peer.address}});
+        beast::error_code ignored;
+        socket.close(ignored);
+    } else {
+        auto session = std::make_shared<Session>(std::move(socket), handler_, limits_, shared_from_this(), std::move(peer));
+        track(session);
+        session->start();
+    }
+    accept_next();
 }
 
 void Listener::track(const std::shared_ptr<Session>& session) {
@@ -77,6 +117,7 @@ void Listener::stop() {
     asio::dispatch(acceptor_.get_executor(), [self = shared_from_this()] {
         beast::error_code ignored;
         self->acceptor_.close(ignored);
+        self->retry_timer_.cancel();
     });
     handler_->stop();
     std::vector<std::weak_ptr<Session>> sessions;

@@ -1,6 +1,7 @@
 #include "http/session.h"
 
 #include <boost/beast/websocket.hpp>
+#include <atomic>
 #include <chrono>
 
 #include "util/log.h"
@@ -17,8 +18,12 @@ std::string path_of(const Request& request) {
 }  // namespace
 
 Session::Session(tcp::socket socket, std::shared_ptr<Handler> handler, Limits limits,
-                 std::weak_ptr<Listener> listener)
-    : stream_(std::move(socket)), handler_(std::move(handler)), limits_(limits), listener_(std::move(listener)) {}
+                 std::weak_ptr<Listener> listener, Peer peer)
+    : stream_(std::move(socket)),
+      handler_(std::move(handler)),
+      limits_(limits),
+      listener_(std::move(listener)),
+      peer_(std::move(peer)) {}
 
 void Session::start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_next(); });
@@ -70,25 +75,41 @@ void Session::on_read(beast::error_code ec) {
         return;
     }
     Request request = parser_->release();
+    std::string path = path_of(request);
+    // The handler may answer later from another thread; the answer comes back to this strand.
+    // Only the first answer counts, so a handler that throws after answering costs nothing more.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    Reply reply = [self = shared_from_this(), answered](Response response) {
+        if (answered->exchange(true)) return;
+        asio::dispatch(self->stream_.get_executor(),
+                       [self, response = std::move(response)]() mutable { self->answer(std::move(response)); });
+    };
     // A handler that throws must cost one request, never the process: every listener shares it.
-    std::optional<Response> answer;
+    bool failed = false;
     try {
         if (beast::websocket::is_upgrade(request) && !shutting_down_) {
-            if (handler_->accept_upgrade(stream_, request)) {
+            if (handler_->accept_upgrade_from(stream_, request, peer_)) {
                 return;  // the connection now belongs to the WebSocket session
             }
         }
-        answer.emplace(handler_->handle(request));
+        handler_->handle_from(std::move(request), peer_, reply);
     } catch (const std::exception& e) {
-        log::error("http.handler_threw", {{"path", path_of(request)}, {"error", e.what()}});
+        log::error("http.handler_threw", {{"path", path}, {"error", e.what()}});
+        failed = true;
     } catch (...) {
-        log::error("http.handler_threw", {{"path", path_of(request)}, {"error", "unknown"}});
+        log::error("http.handler_threw", {{"path", path}, {"error", "unknown"}});
+        failed = true;
     }
-    if (!answer) {
-        answer.emplace(make_error(request, bhttp::status::internal_server_error, "internal server error"));
-        answer->keep_alive(false);
+    if (failed) {
+        Request bare;
+        bare.version(11);
+        auto response = make_error(bare, bhttp::status::internal_server_error, "internal server error");
+        response.keep_alive(false);
+        reply(std::move(response));
     }
-    Response response = std::move(*answer);
+}
+
+void Session::answer(Response response) {
     if (shutting_down_) {
         response.keep_alive(false);
     }

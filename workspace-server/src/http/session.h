@@ -12,7 +12,7 @@ namespace qv::http {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, std::shared_ptr<Handler> handler, Limits limits,
-            std::weak_ptr<Listener> listener);
+            std::weak_ptr<Listener> listener, Peer peer);
 
     void start();
     // Thread-safe: ends the connection once no request is in progress.
@@ -21,6 +21,7 @@ public:
 private:
     void read_next();
     void on_read(beast::error_code ec);
+    void answer(Response response);
     void write(Response response);
     void close();
 
@@ -29,6 +30,7 @@ private:
     std::shared_ptr<Handler> handler_;
     Limits limits_;
     std::weak_ptr<Listener> listener_;
+    Peer peer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     std::shared_ptr<Response> pending_;
     bool reading_ = false;

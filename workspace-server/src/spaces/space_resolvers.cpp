@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "accounts/session_events.h"
 #include "spaces/access.h"
 #include "spaces/registration.h"
 #include "spaces/publish.h"
@@ -169,6 +170,7 @@ FieldValue edit_space(const ResolveParams& p, const char* emails_arg, bool with_
         return ok_status();
     });
     if (!status) return internal_error();
+    for (const auto& m : removed) accounts::publish_space_left(bus(p), m, id);
     if (withdrawn) publish_space_withdrawn(bus(p), db, id, removed);
     publish_space(bus(p), db, id, removed);
     return space_answer(db, id, me);
@@ -198,6 +200,7 @@ FieldValue del_project(const ResolveParams& p) {
         return remove->bind(1, id).bind(2, me).run();
     });
     if (!status) return internal_error();
+    accounts::publish_space_left(bus(p), me, id);
     publish_space(bus(p), db, id, {me});
     return space_answer(db, id, me);
 }

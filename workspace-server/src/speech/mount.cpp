@@ -19,7 +19,9 @@ Status mount_transcribe(app::Workspace& workspace, const Settings& settings, con
     auto recognizer = recognizer_from(settings);
     if (!recognizer) return Error{recognizer.error()};
     workspace.rest.push_back(app::RestMount{std::string(kTranscribePrefix),
-                                            std::make_shared<TranscribeRoutes>(session_key, std::move(recognizer.value())), {}});
+                                            std::make_shared<TranscribeRoutes>(session_key, std::move(recognizer.value()), StreamLimits{},
+                                                                               workspace.store.get()),
+                                            {}});
     return ok_status();
 }
 

@@ -7,6 +7,7 @@
 #include "accounts/access_token.h"
 #include "accounts/cookies.h"
 #include "accounts/names.h"
+#include "accounts/session_standing.h"
 #include "speech/languages.h"
 #include "speech/stream_token.h"
 
@@ -37,13 +38,19 @@ std::string query_value(const http::Request& request, std::string_view name) {
     return {};
 }
 
-std::string session_user(const http::Request& request, const std::string& key) {
+std::string session_user(const http::Request& request, const std::string& key, storage::Store* store) {
     auto header = request[bhttp::field::cookie];
     auto cookies = accounts::parse_cookie_header(std::string_view(header.data(), header.size()));
     auto it = cookies.find(accounts::kAccessCookie);
     if (it == cookies.end() || it->second.empty()) return {};
     auto checked = accounts::check_access_token(key, it->second, accounts::unix_now());
-    return checked.check == accounts::TokenCheck::valid ? checked.claims.user_id : std::string();
+    if (checked.check != accounts::TokenCheck::valid) return {};
+    if (store != nullptr) {
+        auto db = store->connection();
+        const auto& c = checked.claims;
+        if (!db || accounts::session_standing(**db, c.session_id, c.user_id, c.team_id) != accounts::Standing::live) return {};
+    }
+    return checked.claims.user_id;
 }
 
 // Holds a refused connection until its answer is written.
@@ -54,8 +61,10 @@ struct Refusal {
 
 }  // namespace
 
-TranscribeRoutes::TranscribeRoutes(std::string session_key, std::shared_ptr<const SpeechRecognizer> recognizer, StreamLimits limits)
+TranscribeRoutes::TranscribeRoutes(std::string session_key, std::shared_ptr<const SpeechRecognizer> recognizer, StreamLimits limits,
+                                   storage::Store* store)
     : session_key_(std::move(session_key)),
+      store_(store),
       recognizer_(std::move(recognizer)),
       limits_(limits),
       slots_(std::make_shared<StreamSlots>(kStreamsPerUser)),
@@ -69,7 +78,7 @@ TranscribeRoutes::~TranscribeRoutes() {
 http::Response TranscribeRoutes::handle(http::Request& request) {
     if (path_of(request) != kTokenPath) return http::make_error(request, bhttp::status::not_found, "not found");
     if (request.method() != bhttp::verb::get) return http::make_error(request, bhttp::status::method_not_allowed, "GET only");
-    auto user_id = session_user(request, session_key_);
+    auto user_id = session_user(request, session_key_, store_);
     if (user_id.empty()) return http::make_error(request, bhttp::status::unauthorized, "sign in to dictate");
     if (!recognizer_) return http::make_error(request, bhttp::status::service_unavailable, "speech recognition is switched off");
 

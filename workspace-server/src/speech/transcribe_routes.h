@@ -22,6 +22,7 @@
 #include "speech/recognizer.h"
 #include "speech/stream_slots.h"
 #include "speech/transcribe_session.h"
+#include "storage/store.h"
 
 namespace qv::speech {
 
@@ -32,8 +33,10 @@ inline constexpr std::size_t kStreamsPerUser = 2;
 
 class TranscribeRoutes final : public http::Handler {
 public:
-    // A null `recognizer` keeps the endpoints but answers 503 (speech switched off).
-    TranscribeRoutes(std::string session_key, std::shared_ptr<const SpeechRecognizer> recognizer, StreamLimits limits = {});
+    // A null `recognizer` keeps the endpoints but answers 503 (speech switched off). With a
+    // `store` (borrowed; it outlives the routes) the access token's session must still stand.
+    TranscribeRoutes(std::string session_key, std::shared_ptr<const SpeechRecognizer> recognizer, StreamLimits limits = {},
+                     storage::Store* store = nullptr);
     ~TranscribeRoutes() override;
 
     http::Response handle(http::Request& request) override;
@@ -45,6 +48,7 @@ private:
     void refuse(http::beast::tcp_stream& stream, const http::Request& request, http::bhttp::status status, std::string_view message);
 
     std::string session_key_;
+    storage::Store* store_;
     std::shared_ptr<const SpeechRecognizer> recognizer_;
     StreamLimits limits_;
     std::shared_ptr<StreamSlots> slots_;

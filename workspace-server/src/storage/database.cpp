@@ -87,7 +87,9 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
         return Error{"cannot open database " + file.string() + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory")};
     }
     sqlite3_busy_timeout(raw, 5000);
-    auto status = db->exec_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // FULL syncs the write-ahead log at every commit: an answered write survives a power cut,
+    // not only a crash of this process (NORMAL would lose the last commits on power loss).
+    auto status = db->exec_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     if (!status) {
         return Error{status.error()};
     }

@@ -450,6 +450,48 @@ constexpr std::array kMigrations{
         );
         CREATE INDEX public_files_team ON public_files(team_id, created_at);
     )sql"},
+    // Files: stored objects whose last file record was purged, waiting to leave storage once the
+    // purge has committed (a purge that rolls back must not have removed anything).
+    Migration{13, R"sql(
+        CREATE TABLE object_removals (
+            path TEXT PRIMARY KEY,
+            queued_at TEXT NOT NULL
+        );
+        CREATE INDEX files_location ON files(location);
+    )sql"},
+    // Collaboration rooms were stored under the bare record id, which a task and a document
+    // could share; they are now stored as "task:<id>" or "doc:<id>". A stored room goes to the
+    // kind whose record holds its id; when both do, to the record created first (the later one
+    // only ever reached it through the shared id); when that cannot be told, it stays where it
+    // is. Large snapshots arrive in parts, staged until the last one is in.
+    Migration{12, R"sql(
+        CREATE TEMP TABLE room_owners AS
+            SELECT r.room AS room,
+                   CASE
+                       WHEN t.id IS NOT NULL AND d.id IS NULL THEN 'task:'
+                       WHEN d.id IS NOT NULL AND t.id IS NULL THEN 'doc:'
+                       WHEN t.created_at < d.created_at THEN 'task:'
+                       WHEN d.created_at < t.created_at THEN 'doc:'
+                   END AS prefix
+            FROM (SELECT room FROM collab_snapshots UNION SELECT room FROM collab_updates) r
+            LEFT JOIN tasks t ON t.id = r.room
+            LEFT JOIN docs d ON d.id = r.room
+            WHERE instr(r.room, ':') = 0;
+        UPDATE collab_snapshots SET room = (SELECT prefix || room FROM temp.room_owners o WHERE o.room = collab_snapshots.room)
+            WHERE room IN (SELECT room FROM temp.room_owners WHERE prefix IS NOT NULL);
+        UPDATE collab_updates SET room = (SELECT prefix || room FROM temp.room_owners o WHERE o.room = collab_updates.room)
+            WHERE room IN (SELECT room FROM temp.room_owners WHERE prefix IS NOT NULL);
+        DROP TABLE temp.room_owners;
+        CREATE TABLE collab_snapshot_parts (
+            upload TEXT NOT NULL,
+            idx INTEGER NOT NULL,
+            room TEXT NOT NULL,
+            data BLOB NOT NULL,
+            created_at TEXT NOT NULL,
+            PRIMARY KEY (upload, idx)
+        );
+        CREATE INDEX collab_snapshot_parts_room ON collab_snapshot_parts(room, created_at);
+    )sql"},
 };
 
 }  // namespace

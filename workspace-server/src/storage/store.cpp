@@ -24,6 +24,17 @@ Result<std::shared_ptr<Store>> Store::open(const std::filesystem::path& file) {
     if (!db) {
         return Error{db.error()};
     }
+    // SQLite creates its log and shared-memory files with the database's own mode, so an owner-only
+    // database keeps them owner-only too; files of an older data folder are narrowed here.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        auto path = file;
+        path += suffix;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ec);
+        }
+    }
     if (auto migrated = migrate(**db); !migrated) {
         return Error{migrated.error()};
     }

@@ -21,6 +21,10 @@ Status purge(storage::Database& db) {
         "DELETE FROM task_files WHERE task_id IN (SELECT id FROM temp.purged_tasks)",
         "DELETE FROM task_links WHERE task_id IN (SELECT id FROM temp.purged_tasks)",
         "DELETE FROM time_entries WHERE task_id IN (SELECT id FROM temp.purged_tasks)",
+        // The rooms go with them: a later record under a freed id must not find their content.
+        "DELETE FROM collab_updates WHERE room IN (SELECT 'task:' || id FROM temp.purged_tasks)",
+        "DELETE FROM collab_snapshots WHERE room IN (SELECT 'task:' || id FROM temp.purged_tasks)",
+        "DELETE FROM collab_snapshot_parts WHERE room IN (SELECT 'task:' || id FROM temp.purged_tasks)",
         "DELETE FROM tasks WHERE id IN (SELECT id FROM temp.purged_tasks)",
     };
     for (const char* sql : kSteps) {

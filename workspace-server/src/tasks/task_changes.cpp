@@ -4,6 +4,7 @@
 #include "accounts/crypto.h"
 #include "app/secrets.h"
 #include "collab/room_store.h"
+#include "storage/record_ids.h"
 #include "accounts/names.h"
 #include "tasks/board_states.h"
 #include "tasks/retention.h"
@@ -98,6 +99,10 @@ FieldValue duplicate_task(const ResolveParams& p) {
             replay = existing->author_id == me && existing->create_digest == digest && !existing->deleted;
             return replay ? ok_status() : refusal("A task with this id already exists");
         }
+        // Ids are one namespace across kinds: an id another kind of record holds is refused too.
+        auto taken = storage::record_id_taken(tx, id);
+        if (!taken) return Error{taken.error()};
+        if (*taken) return refusal(std::string(storage::kIdInUse));
         auto code = allocate_code(tx, row->project_id);
         if (!code) return Error{code.error()};
         auto insert = tx.prepare(
@@ -145,7 +150,7 @@ FieldValue duplicate_task(const ResolveParams& p) {
     if (!replay) {
         // The description's body lives in the task's room; the copy starts from the source's
         // stored state (a source never opened leaves it to the copied yjs_state seed).
-        if (auto copied = collab::copy_room(store_of(p), source, id); !copied) {
+        if (auto copied = collab::copy_room(store_of(p), {collab::RoomKind::task, source}, {collab::RoomKind::task, id}); !copied) {
             log::error("tasks.copy_room_failed", {{"error", copied.error()}});
         }
         publish_task(*p.service<live::Bus>(), **db, id);

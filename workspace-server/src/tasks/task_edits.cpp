@@ -3,6 +3,7 @@
 #include "accounts/crypto.h"
 #include "accounts/names.h"
 #include "app/secrets.h"
+#include "storage/record_ids.h"
 #include "tasks/board_states.h"
 #include "tasks/space_access.h"
 #include "tasks/task_access.h"
@@ -59,6 +60,10 @@ FieldValue set_task(const ResolveParams& p) {
             }
             return refusal("A task with this id already exists");
         }
+        // Ids are one namespace across kinds: an id another kind of record holds is refused too.
+        auto taken = storage::record_id_taken(tx, id);
+        if (!taken) return Error{taken.error()};
+        if (*taken) return refusal(std::string(storage::kIdInUse));
         std::string team = current_team(tx, me);
         if (team.empty()) return refusal(accounts::kNotAllowed);
         std::string project = sent_value(p, "project") ? text_arg(p, "project") : personal_space(tx, me, team);

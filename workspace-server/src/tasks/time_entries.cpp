@@ -3,6 +3,7 @@
 // published after each change.
 #include "accounts/crypto.h"
 #include "accounts/names.h"
+#include "storage/record_ids.h"
 #include "tasks/task_access.h"
 #include "tasks/task_live.h"
 #include "tasks/task_record.h"
@@ -39,6 +40,10 @@ FieldValue add_time_entry(const ResolveParams& p) {
             replay = existing->text(0) == me && existing->text(1) == digest;
             return replay ? ok_status() : refusal("A time entry with this id already exists");
         }
+        // Ids are one namespace across kinds: an id another kind of record holds is refused too.
+        auto taken = storage::record_id_taken(tx, id);
+        if (!taken) return Error{taken.error()};
+        if (*taken) return refusal(std::string(storage::kIdInUse));
         auto insert = tx.prepare(
             "INSERT INTO time_entries (id, task_id, user_id, duration, start_time, description, created_at, create_digest) "
             "VALUES (?1, ?2, ?3, ?4, ?5, NULLIF(?6, ''), ?7, ?8)");

@@ -1,5 +1,5 @@
 // Removing a space or a document for good, with everything kept under it. Collaboration rooms
-// are named by their task's or document's id and go in the same transaction as the record, so
+// are stored as "task:<id>" and "doc:<id>" and go in the same transaction as the record, so
 // no room outlives what it belonged to.
 #include "trash/deleted_kind.h"
 
@@ -7,7 +7,8 @@ namespace qv::trash {
 
 Status purge_doc_rows(storage::Database& tx, const std::string& doc_id) {
     return run_each(tx,
-                    {"DELETE FROM collab_updates WHERE room = ?1", "DELETE FROM collab_snapshots WHERE room = ?1",
+                    {"DELETE FROM collab_updates WHERE room = 'doc:' || ?1", "DELETE FROM collab_snapshots WHERE room = 'doc:' || ?1",
+                     "DELETE FROM collab_snapshot_parts WHERE room = 'doc:' || ?1",
                      "DELETE FROM docs WHERE id = ?1 AND deleted_at IS NOT NULL"},
                     doc_id);
 }
@@ -26,10 +27,12 @@ Status purge_space_rows(storage::Database& tx, const std::string& space_id) {
             "UPDATE docs SET task_id = NULL WHERE COALESCE(project_id, '') <> ?1 AND task_id IN "
             "(SELECT id FROM tasks WHERE project_id = ?1)",
             // Documents and tasks with their rooms.
-            "DELETE FROM collab_updates WHERE room IN (SELECT id FROM docs WHERE project_id = ?1 UNION ALL "
-            "SELECT id FROM tasks WHERE project_id = ?1)",
-            "DELETE FROM collab_snapshots WHERE room IN (SELECT id FROM docs WHERE project_id = ?1 UNION ALL "
-            "SELECT id FROM tasks WHERE project_id = ?1)",
+            "DELETE FROM collab_updates WHERE room IN (SELECT 'doc:' || id FROM docs WHERE project_id = ?1 UNION ALL "
+            "SELECT 'task:' || id FROM tasks WHERE project_id = ?1)",
+            "DELETE FROM collab_snapshots WHERE room IN (SELECT 'doc:' || id FROM docs WHERE project_id = ?1 UNION ALL "
+            "SELECT 'task:' || id FROM tasks WHERE project_id = ?1)",
+            "DELETE FROM collab_snapshot_parts WHERE room IN (SELECT 'doc:' || id FROM docs WHERE project_id = ?1 UNION ALL "
+            "SELECT 'task:' || id FROM tasks WHERE project_id = ?1)",
             "DELETE FROM docs WHERE project_id = ?1",
             "DELETE FROM task_assignees WHERE task_id IN (SELECT id FROM tasks WHERE project_id = ?1)",
             "DELETE FROM task_followers WHERE task_id IN (SELECT id FROM tasks WHERE project_id = ?1)",

@@ -50,6 +50,9 @@ Status purge(storage::Database& tx, const std::string& id) {
                      "DELETE FROM task_assignees WHERE task_id = ?1", "DELETE FROM task_followers WHERE task_id = ?1",
                      "DELETE FROM task_tags WHERE task_id = ?1", "DELETE FROM task_files WHERE task_id = ?1",
                      "DELETE FROM task_links WHERE task_id = ?1", "DELETE FROM time_entries WHERE task_id = ?1",
+                     "DELETE FROM collab_updates WHERE room = 'task:' || ?1",
+                     "DELETE FROM collab_snapshots WHERE room = 'task:' || ?1",
+                     "DELETE FROM collab_snapshot_parts WHERE room = 'task:' || ?1",
                      "DELETE FROM tasks WHERE id = ?1 AND deleted_at IS NOT NULL"},
                     id);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "accounts/resolver_support.h"
+#include "files/object_removal.h"
 #include "live/bus.h"
 #include "spaces/access.h"
 #include "storage/store.h"
@@ -79,6 +80,8 @@ Result<nlohmann::json> change_item(const ResolveParams& p, Change change) {
         item = std::move(*kept);
         return change(tx, *kind);
     });
+    // Objects of purged files leave storage only now that the purge has committed.
+    files::sweep_removed_objects(p);
     if (!found) return Error{kNotFound};
     if (!status) {
         log::error("trash.store_failure", {{"type", type}, {"error", status.error()}});

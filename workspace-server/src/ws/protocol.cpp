@@ -25,8 +25,13 @@ std::string frame(std::string_view type, const std::string& id, std::string_view
 
 }  // namespace
 
-Protocol::Protocol(SubscriptionBackend& backend, Output& output, SinkFactory sink_factory)
-    : backend_(backend), output_(output), sink_factory_(std::move(sink_factory)) {}
+Protocol::Protocol(SubscriptionBackend& backend, Output& output, SinkFactory sink_factory, OperationCaps caps,
+                   std::string client_address)
+    : backend_(backend),
+      output_(output),
+      sink_factory_(std::move(sink_factory)),
+      caps_(caps),
+      client_address_(std::move(client_address)) {}
 
 Protocol::~Protocol() { on_closed(); }
 
@@ -95,6 +100,7 @@ void Protocol::on_init(const nlohmann::json& message) {
         return;
     }
     identity_ = std::move(identity.value());
+    identity_->client_address = client_address_;
     acknowledged_ = true;
     output_.send(R"({"type":"connection_ack"})");
 }
@@ -109,6 +115,9 @@ void Protocol::on_subscribe(const nlohmann::json& message) {
         fail(CloseCode::unauthorized, "Unauthorized");
         return;
     }
+    if (!still_standing()) {
+        return;
+    }
     const auto& id = message["id"].get_ref<const std::string&>();
     if (id.empty() || id.size() > 128) {
         fail(CloseCode::bad_request, "Invalid message received");
@@ -118,12 +127,39 @@ void Protocol::on_subscribe(const nlohmann::json& message) {
         fail(CloseCode::duplicate_subscriber, "Subscriber for " + id + " already exists");
         return;
     }
+    // The operation is refused, not the connection: the client keeps what already runs.
+    std::size_t cap = identity_->user_id ? caps_.signed_in : caps_.guest;
+    if (running_.size() >= cap) {
+        output_.send(frame("error", id, R"([{"message":"Too many operations on this connection"}])"));
+        return;
+    }
     // Reserve the id first: a query may deliver its result and complete inside start().
     running_.emplace(id, nullptr);
     auto handle = backend_.start(*identity_, message["payload"], sink_factory_(id));
     auto it = running_.find(id);
     if (it != running_.end()) {
         it->second = std::move(handle);
+    }
+}
+
+bool Protocol::still_standing() {
+    if (!identity_ || !identity_->user_id) {
+        return true;  // guests hold no session
+    }
+    Standing standing = backend_.standing(*identity_);
+    if (standing != Standing::live) {
+        on_standing_lost(standing);
+        return false;
+    }
+    return true;
+}
+
+void Protocol::on_standing_lost(Standing standing) {
+    if (standing == Standing::lost_access) {
+        fail(CloseCode::forbidden, "Forbidden");
+    } else if (standing == Standing::ended) {
+        // The client's session handling acts on this text: it renews and subscribes again.
+        fail(CloseCode::unauthorized, "Token expired or invalid");
     }
 }
 

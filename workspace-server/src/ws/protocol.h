@@ -40,13 +40,22 @@ public:
     virtual void close(CloseCode code, std::string_view reason) = 0;
 };
 
+// Operations one connection may run at once (subscriptions, and queries not answered yet);
+// guests, who need no more than a public page's few, get far fewer.
+struct OperationCaps {
+    std::size_t signed_in = 100;
+    std::size_t guest = 10;
+};
+
 class Protocol {
 public:
     // `sink_factory` makes the per-subscription sink through which the backend delivers results;
     // it must route them back to this connection's strand.
     using SinkFactory = std::function<std::shared_ptr<SubscriptionSink>(const std::string& id)>;
 
-    Protocol(SubscriptionBackend& backend, Output& output, SinkFactory sink_factory);
+    // `client_address` is the connection's remote address, handed on to the backend.
+    Protocol(SubscriptionBackend& backend, Output& output, SinkFactory sink_factory, OperationCaps caps = {},
+             std::string client_address = {});
     ~Protocol();
     Protocol(const Protocol&) = delete;
     Protocol& operator=(const Protocol&) = delete;
@@ -65,11 +74,18 @@ public:
     void deliver_complete(const std::string& id);
     [[nodiscard]] bool running(const std::string& id) const { return running_.contains(id); }
 
+    // The identity's session ended or lost its team while the connection was open.
+    void on_standing_lost(Standing standing);
+
     [[nodiscard]] bool acknowledged() const { return acknowledged_; }
+    // Established by connection_init; empty before the acknowledgement.
+    [[nodiscard]] const std::optional<Identity>& identity() const { return identity_; }
     [[nodiscard]] std::size_t active_subscriptions() const { return running_.size(); }
 
 private:
     void fail(CloseCode code, std::string_view reason);
+    // False (and the connection closed) when a signed-in identity no longer holds.
+    bool still_standing();
     void on_init(const nlohmann::json& message);
     void on_subscribe(const nlohmann::json& message);
     void on_complete(const nlohmann::json& message);
@@ -77,6 +93,8 @@ private:
     SubscriptionBackend& backend_;
     Output& output_;
     SinkFactory sink_factory_;
+    OperationCaps caps_;
+    std::string client_address_;
     bool init_received_ = false;
     bool acknowledged_ = false;
     bool closed_ = false;

@@ -62,7 +62,28 @@ SocketSession::SocketSession(http::beast::tcp_stream stream,
 
 SocketSession::~SocketSession() {
     // Subscriptions end before the backend they belong to can go away.
+    watch_.reset();
     protocol_.reset();
+}
+
+void SocketSession::watch_identity() {
+    if (watching_ || !protocol_ || !protocol_->acknowledged() || queue_.closing()) {
+        return;
+    }
+    watching_ = true;
+    const auto& identity = protocol_->identity();
+    if (!identity || !identity->user_id) {
+        return;
+    }
+    watch_ = backend_->watch(*identity, [weak = weak_from_this()](Standing standing) {
+        if (auto session = weak.lock()) {
+            post(session->ws_.get_executor(), [session, standing] {
+                if (session->protocol_) {
+                    session->protocol_->on_standing_lost(standing);
+                }
+            });
+        }
+    });
 }
 
 // Called on the producer's thread, which holds the session.
@@ -78,9 +99,9 @@ void SocketSession::on_overflow() {
 
 void SocketSession::run(http::Request request) {
     std::weak_ptr<SocketSession> weak = weak_from_this();
-    protocol_ = std::make_unique<Protocol>(*backend_, static_cast<Output&>(*this), [weak](const std::string& id) {
-        return std::make_shared<Sink>(weak, id);
-    });
+    protocol_ = std::make_unique<Protocol>(
+        *backend_, static_cast<Output&>(*this), [weak](const std::string& id) { return std::make_shared<Sink>(weak, id); },
+        limits_.operations, peer_.address);
     // Offer our subprotocol only to a client that asked for it; others are closed with 4406
     // right after the handshake, as the protocol prescribes.
     bool wants_protocol = false;
@@ -130,10 +151,15 @@ void SocketSession::read_next() {
                 self->close(CloseCode::bad_request, "Message too big");
             }
             self->init_timer_.cancel();
+            self->watch_.reset();
             if (self->protocol_) {
                 self->protocol_->on_closed();
             }
             return;
+        }
+        if (!self->queue_.closing() && !self->within_message_rate()) {
+            self->protocol_->on_closed();
+            self->close(CloseCode::try_again_later, "Too many messages; reconnect later");
         }
         // Once closing, keep reading (the peer's close frame ends the handshake) but ignore data.
         if (!self->queue_.closing()) {
@@ -158,11 +184,22 @@ void SocketSession::read_next() {
             }
             if (self->protocol_->acknowledged()) {
                 self->init_timer_.cancel();
+                self->watch_identity();
             }
         }
         self->buffer_.consume(self->buffer_.size());
         self->read_next();
     });
+}
+
+bool SocketSession::within_message_rate() {
+    if (limits_.max_messages_per_second == 0) return true;
+    auto now = std::chrono::steady_clock::now();
+    if (now - rate_window_ >= std::chrono::seconds(1)) {
+        rate_window_ = now;
+        rate_count_ = 0;
+    }
+    return ++rate_count_ <= limits_.max_messages_per_second;
 }
 
 void SocketSession::send(std::string text) {

@@ -2,6 +2,8 @@
 // What the socket protocol needs from the application: who is connecting, and how to run an
 // operation for them. Kept apart from the GraphQL engine so the protocol can be tested alone.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,7 +17,16 @@ namespace qv::ws {
 struct Identity {
     std::optional<std::string> user_id;  // absent for guests
     std::optional<std::string> team_id;
+    std::string session_id{};            // the sign-in the token belongs to
+    std::int64_t expires_at = 0;         // when the presented token expires (unix seconds)
+    // The connection's remote address, filled in by the socket (not by the backend).
+    std::string client_address{};
 };
+
+// Whether a connection's identity still holds. An ended one is closed with 4401 and the reason
+// "Token expired or invalid", which makes the client renew its session and connect again (or
+// sign in, when renewing is refused); one that lost access to its team is closed with 4403.
+enum class Standing { live, ended, lost_access };
 
 // Receives the results of one subscription. Thread-safe: the backend may call it from any
 // thread (for example the live-update bus publishing a write made elsewhere).
@@ -48,6 +59,13 @@ public:
     // Results may be delivered before this returns. Returns nullptr when nothing keeps running.
     virtual std::unique_ptr<SubscriptionHandle> start(const Identity& identity, const nlohmann::json& payload,
                                                       std::shared_ptr<SubscriptionSink> sink) = 0;
+    // Asked before each operation of a signed-in connection.
+    virtual Standing standing(const Identity& /*identity*/) { return Standing::live; }
+    // Calls `changed` (from any thread, at most once) when the identity's session ends or loses
+    // its team, for as long as the handle lives; nullptr when nothing is watched.
+    virtual std::unique_ptr<SubscriptionHandle> watch(const Identity& /*identity*/, std::function<void(Standing)> /*changed*/) {
+        return nullptr;
+    }
 };
 
 }  // namespace qv::ws

@@ -1,6 +1,6 @@
 // The internal collaboration API through the real server: refusals without the shared secret,
-// room access by team and space, the stored log and snapshot of a room, seeding, and the
-// derived fields with their live update.
+// room access by team and space and by the room's kind, the stored log and snapshot of a room
+// (a snapshot sent in parts included), seeding, and the derived fields with their live update.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -65,8 +65,10 @@ protected:
         ASSERT_TRUE((*db)->exec_script(text.c_str())) << text;
     }
 
+    // A token of the user's one signed-in session.
     std::string token(const std::string& user, const std::string& team, std::int64_t lifetime = 600) {
-        return qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() + lifetime});
+        sql("INSERT OR IGNORE INTO session_families (id, user_id, created_at) VALUES ('session-" + user + "', '" + user + "', 'now')");
+        return qv::accounts::issue_access_token(key_, {user, team, qv::accounts::unix_now() + lifetime, "session-" + user});
     }
 
     Reply post(const std::string& call, const json& body, const std::optional<std::string>& secret,
@@ -159,6 +161,57 @@ TEST_F(CollabInternalApiTest, GrantsRoomsToTheMembersOfTheRecordsSpaceInTheToken
     }
 }
 
+// A task and a document may hold the same id (records made before ids were checked across
+// kinds). Each is reached only through a room of its own kind; the bare id reaches neither.
+TEST_F(CollabInternalApiTest, RoomsAreNamedByKindSoASharedIdNeverReachesTheOtherRecord) {
+    sql("INSERT INTO docs (id, team_id, project_id, title, created_at, updated_at) VALUES ('shared', 'teamA', NULL, 'D', 'now', 'now')");
+    sql("INSERT INTO tasks (id, project_id, name, created_at, updated_at) VALUES ('shared', 's2', 'Carl''s', 'now', 'now')");
+    ASSERT_EQ(call("append", {{"room", "doc:shared"}, {"updates", {b64("team A's words")}}}).status, 200U);
+
+    struct Case {
+        const char* name;
+        std::string token;
+        std::string room;
+        std::string access;
+        std::string granted_room;
+    };
+    const Case cases[] = {
+        {"the document's team, by kind", token("ada", "teamA"), "doc:shared", "granted", "doc:shared"},
+        {"the task's team, by kind", token("carl", "teamB"), "task:shared", "granted", "task:shared"},
+        {"the task's team asking for the document", token("carl", "teamB"), "doc:shared", "forbidden", ""},
+        {"the document's team asking for the task", token("ada", "teamA"), "task:shared", "forbidden", ""},
+        {"the bare id, task's team", token("carl", "teamB"), "shared", "not_found", ""},
+        {"the bare id, document's team", token("ada", "teamA"), "shared", "not_found", ""},
+        {"a document named as a task", token("ada", "teamA"), "task:teamdoc", "not_found", ""},
+        {"a task named as a document", token("bob", "teamA"), "doc:task1", "not_found", ""},
+        {"a bare id held by one record", token("bob", "teamA"), "task1", "granted", "task:task1"},
+        {"a bare document id", token("ada", "teamA"), "teamdoc", "granted", "doc:teamdoc"},
+        {"an unknown kind", token("bob", "teamA"), "note:task1", "not_found", ""},
+        {"a kind without an id", token("bob", "teamA"), "task:", "not_found", ""},
+        {"temp with a kind", token("bob", "teamA"), "task:temp", "not_found", ""},
+    };
+    for (const auto& c : cases) {
+        auto reply = call("authorize", {{"token", c.token}, {"room", c.room}});
+        ASSERT_EQ(reply.status, 200U) << c.name;
+        EXPECT_EQ(reply.body["access"], c.access) << c.name;
+        if (c.access == "granted") {
+            EXPECT_EQ(reply.body["room"], c.granted_room) << c.name;
+        }
+    }
+
+    // The task's room holds nothing of the document's, and writing to it leaves the document be.
+    auto task_room = call("load", {{"room", "task:shared"}});
+    ASSERT_EQ(task_room.status, 200U);
+    EXPECT_EQ(task_room.body["room"], "task:shared");
+    EXPECT_TRUE(task_room.body["updates"].empty());
+    ASSERT_EQ(call("append", {{"room", "task:shared"}, {"updates", {b64("team B's words")}}}).status, 200U);
+    auto doc_room = call("load", {{"room", "doc:shared"}});
+    ASSERT_EQ(doc_room.body["updates"].size(), 1U);
+    EXPECT_EQ(unb64(doc_room.body["updates"][0]["update"]), "team A's words");
+    EXPECT_EQ(call("load", {{"room", "shared"}}).status, 404U) << "the bare id names no room";
+    EXPECT_EQ(call("load", {{"room", "task:teamdoc"}}).status, 404U);
+}
+
 TEST_F(CollabInternalApiTest, AppendedUpdatesLoadInOrderAndCompactionKeepsLaterOnes) {
     std::string one("\x01\x00\xff\x00", 4);  // bytes that are not text, zeros included
     std::string two = "second";
@@ -193,6 +246,49 @@ TEST_F(CollabInternalApiTest, AppendedUpdatesLoadInOrderAndCompactionKeepsLaterO
 
     // Rooms are kept apart.
     EXPECT_TRUE(call("load", {{"room", "teamdoc"}}).body["updates"].empty());
+}
+
+TEST_F(CollabInternalApiTest, ASnapshotSentInPartsIsStoredOnlyWhenEveryPartIsIn) {
+    auto appended = call("append", {{"room", "doc:teamdoc"}, {"updates", {b64("u1"), b64("u2")}}});
+    const auto through = appended.body["seq"].get<std::int64_t>();
+    const std::string parts[] = {std::string("\x00\x01", 2), "middle", std::string("\xff", 1)};
+    // Parts may arrive in any order and again; a missing one stores nothing.
+    for (int index : {2, 0}) {
+        ASSERT_EQ(call("compact-part", {{"room", "doc:teamdoc"}, {"upload", "up-1"}, {"index", index}, {"data", b64(parts[index])}}).status, 200U);
+    }
+    EXPECT_EQ(call("compact", {{"room", "doc:teamdoc"}, {"upload", "up-1"}, {"parts", 3}, {"throughSeq", through}}).status, 400U);
+    auto loaded = call("load", {{"room", "doc:teamdoc"}});
+    EXPECT_TRUE(loaded.body["snapshot"].is_null());
+    EXPECT_EQ(loaded.body["updates"].size(), 2U) << "a compaction that failed changed nothing";
+
+    ASSERT_EQ(call("compact-part", {{"room", "doc:teamdoc"}, {"upload", "up-1"}, {"index", 1}, {"data", b64("stale")}}).status, 200U);
+    ASSERT_EQ(call("compact-part", {{"room", "doc:teamdoc"}, {"upload", "up-1"}, {"index", 1}, {"data", b64(parts[1])}}).status, 200U);
+    // Another room cannot take the upload's parts.
+    EXPECT_EQ(call("compact", {{"room", "task:task1"}, {"upload", "up-1"}, {"parts", 3}, {"throughSeq", 0}}).status, 400U);
+    ASSERT_EQ(call("compact", {{"room", "doc:teamdoc"}, {"upload", "up-1"}, {"parts", 3}, {"throughSeq", through}}).status, 200U);
+    loaded = call("load", {{"room", "doc:teamdoc"}});
+    EXPECT_EQ(unb64(loaded.body["snapshot"]), parts[0] + parts[1] + parts[2]);
+    EXPECT_TRUE(loaded.body["updates"].empty());
+    auto db = store_->connection();
+    auto staged = (*db)->prepare("SELECT COUNT(*) FROM collab_snapshot_parts");
+    ASSERT_TRUE(staged && staged->step());
+    EXPECT_EQ(staged->integer(0), 0) << "the staged parts went with the compaction";
+
+    struct Case {
+        const char* name;
+        json body;
+    };
+    const Case refused[] = {
+        {"no upload id", {{"room", "doc:teamdoc"}, {"index", 0}, {"data", b64("x")}}},
+        {"upload id outside the alphabet", {{"room", "doc:teamdoc"}, {"upload", "../x"}, {"index", 0}, {"data", b64("x")}}},
+        {"negative index", {{"room", "doc:teamdoc"}, {"upload", "u"}, {"index", -1}, {"data", b64("x")}}},
+        {"data not base64", {{"room", "doc:teamdoc"}, {"upload", "u"}, {"index", 0}, {"data", "%%"}}},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(call("compact-part", c.body).status, 400U) << c.name;
+    }
+    EXPECT_EQ(call("compact-part", {{"room", "doc:nothing"}, {"upload", "u"}, {"index", 0}, {"data", b64("x")}}).status, 404U);
+    EXPECT_EQ(call("compact", {{"room", "doc:teamdoc"}, {"upload", "u"}, {"parts", 0}, {"throughSeq", 0}}).status, 400U);
 }
 
 TEST_F(CollabInternalApiTest, RoomCallsRefuseTempUnknownRoomsAndBadInput) {

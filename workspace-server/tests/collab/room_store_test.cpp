@@ -9,7 +9,11 @@
 
 namespace {
 
+using qv::collab::RecordRoom;
+using qv::collab::RoomKind;
 using qv::collab::StoredRoom;
+
+RecordRoom doc(const std::string& id) { return {RoomKind::doc, id}; }
 
 class RoomStoreTest : public ::testing::Test {
 protected:
@@ -24,7 +28,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    StoredRoom load(const std::string& room) {
+    StoredRoom load(const RecordRoom& room) {
         auto db = store_->connection();
         auto stored = qv::collab::load_room(**db, room);
         EXPECT_TRUE(stored) << stored.error();
@@ -41,31 +45,31 @@ protected:
 };
 
 TEST_F(RoomStoreTest, CopyLoadsAsTheSourceAndStaysApart) {
-    auto first = qv::collab::append_updates(*store_, "src", {"a", "b"});
+    auto first = qv::collab::append_updates(*store_, doc("src"), {"a", "b"});
     ASSERT_TRUE(first);
-    ASSERT_TRUE(qv::collab::store_snapshot(*store_, "src", "snap", *first));
-    ASSERT_TRUE(qv::collab::append_updates(*store_, "src", {"c"}));
+    ASSERT_TRUE(qv::collab::store_snapshot(*store_, doc("src"), "snap", *first));
+    ASSERT_TRUE(qv::collab::append_updates(*store_, doc("src"), {"c"}));
 
-    ASSERT_TRUE(qv::collab::copy_room(*store_, "src", "dup"));
-    auto copy = load("dup");
+    ASSERT_TRUE(qv::collab::copy_room(*store_, doc("src"), doc("dup")));
+    auto copy = load(doc("dup"));
     EXPECT_EQ(copy.snapshot, std::optional<std::string>("snap"));
     EXPECT_EQ(updates_of(copy), std::vector<std::string>{"c"});
 
-    ASSERT_TRUE(qv::collab::append_updates(*store_, "dup", {"only in the copy"}));
-    EXPECT_EQ(updates_of(load("src")), std::vector<std::string>{"c"});
-    EXPECT_EQ(updates_of(load("dup")), (std::vector<std::string>{"c", "only in the copy"}));
+    ASSERT_TRUE(qv::collab::append_updates(*store_, doc("dup"), {"only in the copy"}));
+    EXPECT_EQ(updates_of(load(doc("src"))), std::vector<std::string>{"c"});
+    EXPECT_EQ(updates_of(load(doc("dup"))), (std::vector<std::string>{"c", "only in the copy"}));
 
-    ASSERT_TRUE(qv::collab::copy_room(*store_, "nothing", "dup2"));
-    EXPECT_TRUE(load("dup2").empty());
+    ASSERT_TRUE(qv::collab::copy_room(*store_, doc("nothing"), doc("dup2")));
+    EXPECT_TRUE(load(doc("dup2")).empty());
 }
 
 TEST_F(RoomStoreTest, DeleteLeavesNothingOfTheRoomOnly) {
-    ASSERT_TRUE(qv::collab::seed_room(*store_, "gone", "seed"));
-    ASSERT_TRUE(qv::collab::append_updates(*store_, "gone", {"x"}));
-    ASSERT_TRUE(qv::collab::append_updates(*store_, "kept", {"y"}));
-    ASSERT_TRUE(qv::collab::delete_room(*store_, "gone"));
-    EXPECT_TRUE(load("gone").empty());
-    EXPECT_EQ(updates_of(load("kept")), std::vector<std::string>{"y"});
+    ASSERT_TRUE(qv::collab::seed_room(*store_, doc("gone"), "seed"));
+    ASSERT_TRUE(qv::collab::append_updates(*store_, doc("gone"), {"x"}));
+    ASSERT_TRUE(qv::collab::append_updates(*store_, doc("kept"), {"y"}));
+    ASSERT_TRUE(qv::collab::delete_room(*store_, doc("gone")));
+    EXPECT_TRUE(load(doc("gone")).empty());
+    EXPECT_EQ(updates_of(load(doc("kept"))), std::vector<std::string>{"y"});
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(DocsTest, DuplicateCopiesTheRoomStateAndNamesTheCopy) {
     for (const auto& c : {Case{"Plan", "Plan copy"}, Case{"", "Untitled copy"}}) {
         auto d = doc(ada, {{"title", c.title}, {"project", s}, {"folder", "f1"}, {"description", "seed text"}});
         const std::string id = d["id"];
-        ASSERT_TRUE(collab::append_updates(*store_, id, {std::string("\x01\x02\x03", 3), "second"}));
+        ASSERT_TRUE(collab::append_updates(*store_, {collab::RoomKind::doc, id}, {std::string("\x01\x02\x03", 3), "second"}));
         auto answer = duplicate(ada, id);
         ASSERT_EQ(answer.error(), "");
         const auto& copy = answer.body["data"]["duplicateWorkspace"];
@@ -200,7 +200,7 @@ TEST_F(DocsTest, DuplicateCopiesTheRoomStateAndNamesTheCopy) {
         EXPECT_EQ(copy["project"]["id"], s);
         EXPECT_EQ(copy["description"], "seed text");
         auto db = store_->connection();
-        auto room = collab::load_room(**db, copy["id"].get<std::string>());
+        auto room = collab::load_room(**db, {collab::RoomKind::doc, copy["id"].get<std::string>()});
         ASSERT_TRUE(room) << room.error();
         std::vector<std::string> data;
         for (const auto& u : room->updates) data.push_back(u.data);
@@ -214,8 +214,8 @@ TEST_F(DocsTest, DeleteIsSoftAndDocumentsPastTheirThirtyDaysArePurgedWithTheirRo
     auto old_doc = doc(ada, {{"title", "old"}, {"project", s}});
     auto recent = doc(ada, {{"title", "recent"}, {"project", s}});
     const std::string old_id = old_doc["id"], recent_id = recent["id"];
-    ASSERT_TRUE(collab::append_updates(*store_, old_id, {"x"}));
-    ASSERT_TRUE(collab::append_updates(*store_, recent_id, {"y"}));
+    ASSERT_TRUE(collab::append_updates(*store_, {collab::RoomKind::doc, old_id}, {"x"}));
+    ASSERT_TRUE(collab::append_updates(*store_, {collab::RoomKind::doc, recent_id}, {"y"}));
     sql("UPDATE docs SET deleted_at = '2020-01-01T00:00:00.000Z' WHERE id = ?1", {old_id});
 
     auto answer = del(ada, recent_id);
@@ -225,10 +225,10 @@ TEST_F(DocsTest, DeleteIsSoftAndDocumentsPastTheirThirtyDaysArePurgedWithTheirRo
     EXPECT_EQ(update_wall(ada, recent_id, {{"title", "x"}}).error(), "Document not found");
     // Kept, with its body, for the recently-deleted list.
     EXPECT_EQ(value("SELECT COUNT(*) FROM docs WHERE id = ?1", recent_id), "1");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM collab_updates WHERE room = ?1", recent_id), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM collab_updates WHERE room = 'doc:' || ?1", recent_id), "1");
     // The one past its keeping time went, room and all.
     EXPECT_EQ(value("SELECT COUNT(*) FROM docs WHERE id = ?1", old_id), "0");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM collab_updates WHERE room = ?1", old_id), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM collab_updates WHERE room = 'doc:' || ?1", old_id), "0");
 }
 
 TEST_F(DocsTest, TheEditorNeverOverwritesAnEmbeddedDocumentsAddress) {

@@ -15,15 +15,15 @@ TEST_F(DocsTest, DuplicatingATaskCopiesItsRoomState) {
                        {{"id", "c" + qv::app::random_hex(12)}, {"p", s}, {"st", state}});
     ASSERT_EQ(created.error(), "");
     const std::string source = created.body["data"]["setTask"]["id"];
-    ASSERT_TRUE(collab::store_snapshot(*store_, source, "snapshot-bytes", 0));
-    ASSERT_TRUE(collab::append_updates(*store_, source, {"later-update"}));
+    ASSERT_TRUE(collab::store_snapshot(*store_, {collab::RoomKind::task, source}, "snapshot-bytes", 0));
+    ASSERT_TRUE(collab::append_updates(*store_, {collab::RoomKind::task, source}, {"later-update"}));
 
     auto copy = gql(&ada, "mutation($t:ID!){duplicateTask(task:$t){id}}", {{"t", source}});
     ASSERT_EQ(copy.error(), "");
     const std::string id = copy.body["data"]["duplicateTask"]["id"];
     ASSERT_NE(id, source);
     auto db = store_->connection();
-    auto room = collab::load_room(**db, id);
+    auto room = collab::load_room(**db, {collab::RoomKind::task, id});
     ASSERT_TRUE(room) << room.error();
     EXPECT_EQ(room->snapshot.value_or("<none>"), "snapshot-bytes");
     ASSERT_EQ(room->updates.size(), 1U);

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(UploadTest, AnUploadAddressStoresOneObjectOfItsTypeWhichASignedAddressReadsBack) {
     Browser ada = person("ada@example.com");
-    const std::string path = team_of(ada) + "/docs/space1/doc1/code-1";
+    const std::string path = team_of(ada) + "/docs/" + space(team_of(ada), {id_of(ada)}) + "/temp/code-1";
     auto answer = signed_upload(ada, path, "image/png");
     ASSERT_EQ(answer.error(), "");
     const std::string put = answer.body["data"]["signedUploadURL"]["original"];
@@ -127,7 +127,7 @@ TEST_F(UploadTest, AddressesAreSignedOnlyForTheCallersTeamAndForCleanPathsAndTyp
 
 TEST_F(UploadTest, AnythingButPicturesAndMediaIsServedAsADownloadThatCannotRunScript) {
     Browser ada = person("ada@example.com");
-    const std::string path = team_of(ada) + "/docs/s/d/page";
+    const std::string path = team_of(ada) + "/docs/" + space(team_of(ada), {id_of(ada)}) + "/temp/page";
     auto put = signed_upload(ada, path, "image/svg+xml").body["data"]["signedUploadURL"]["original"].get<std::string>();
     ASSERT_EQ(storage(bhttp::verb::put, put, "<svg onload=alert(1)/>", "image/svg+xml").status, 200U);
     auto read = storage(bhttp::verb::get, download(&ada, "/" + path));

@@ -124,6 +124,11 @@ TEST_F(TranscribeServerTest, TokenNeedsASessionAndNamesTheLocalStream) {
     auto checked = qv::speech::check_stream_token(key_, reply.body["sessionToken"].get<std::string>(), qv::accounts::unix_now());
     EXPECT_EQ(checked.check, qv::speech::StreamTokenCheck::valid);
     EXPECT_EQ(checked.user_id, id_of(ann));
+
+    // A copy of the access cookie kept past signing out gets nothing.
+    auto kept = ann;
+    ASSERT_EQ(gql(&ann, "mutation{logout}").error(), "");
+    EXPECT_EQ(get("/api/transcribe/token", &kept).status, 401U);
 }
 
 TEST_F(TranscribeServerTest, StreamIsRefusedAtTheUpgrade) {

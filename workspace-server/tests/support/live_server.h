@@ -57,6 +57,8 @@ struct Browser {
 struct Answer {
     json body;
     std::vector<std::string> set_cookies;
+    unsigned status = 0;
+    std::string retry_after;
     [[nodiscard]] std::string error() const {
         return body.contains("errors") ? body["errors"][0]["message"].get<std::string>() : std::string();
     }
@@ -114,7 +116,7 @@ protected:
         beast::flat_buffer buffer;
         bhttp::response<bhttp::string_body> res;
         bhttp::read(stream, buffer, res);
-        Answer answer{json::parse(res.body()), {}};
+        Answer answer{json::parse(res.body()), {}, res.result_int(), std::string(res[bhttp::field::retry_after])};
         auto range = res.equal_range(bhttp::field::set_cookie);
         for (auto it = range.first; it != range.second; ++it) {
             answer.set_cookies.emplace_back(it->value());

@@ -165,7 +165,7 @@ TEST_F(TrashKindsTest, PurgingRemovesTheRecordWithWhatHangsOffItAndItsRooms) {
     sql("UPDATE tasks SET parent_id = ?1 WHERE id = ?2", {in_left["id"], elsewhere["id"]});
     std::string left_doc = doc(team, left.id, "In the space");
     std::string lone_doc = doc(team, "", "Alone");
-    for (const auto& room : {in_left["id"].get<std::string>(), left_doc, lone_doc}) {
+    for (const auto& room : {"task:" + in_left["id"].get<std::string>(), "doc:" + left_doc, "doc:" + lone_doc}) {
         sql("INSERT INTO collab_snapshots (room, state, through_seq, updated_at) VALUES (?1, 'x', 0, 'x')", {room});
     }
     auto [kit, kit_space] = template_with_space(team, id_of(ada));
@@ -175,7 +175,7 @@ TEST_F(TrashKindsTest, PurgingRemovesTheRecordWithWhatHangsOffItAndItsRooms) {
 
     ASSERT_EQ(purge(ada, lone_doc, "doc").error(), "");
     EXPECT_EQ(deleted_at("docs", lone_doc), "<gone>");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM collab_snapshots WHERE room = ?1", lone_doc), "0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collab_snapshots WHERE room = 'doc:' || ?1", lone_doc), "0");
 
     ASSERT_EQ(purge(ada, left.id, "space").error(), "");
     EXPECT_EQ(deleted_at("projects", left.id), "<gone>");
@@ -183,8 +183,8 @@ TEST_F(TrashKindsTest, PurgingRemovesTheRecordWithWhatHangsOffItAndItsRooms) {
     EXPECT_EQ(deleted_at("docs", left_doc), "<gone>");
     EXPECT_EQ(count("SELECT COUNT(*) FROM states WHERE project_id = ?1", left.id), "0");
     EXPECT_EQ(count("SELECT COUNT(*) FROM task_assignees WHERE task_id = ?1", in_left["id"]), "0");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM collab_snapshots WHERE room = ?1", in_left["id"]), "0");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM collab_snapshots WHERE room = ?1", left_doc), "0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collab_snapshots WHERE room = 'task:' || ?1", in_left["id"]), "0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collab_snapshots WHERE room = 'doc:' || ?1", left_doc), "0");
     // A task of another space that hung under a purged one stays, on its own.
     EXPECT_EQ(value("SELECT parent_id FROM tasks WHERE id = ?1", elsewhere["id"]), "<null>");
     EXPECT_EQ(deleted_at("projects", keep.id), "<null>");

@@ -9,6 +9,7 @@ import { WebSocket as NodeWebSocket, WebSocketServer, type WebSocket as ServerSo
 import * as Y from 'yjs';
 import {
   collaborationEndpoint,
+  collaborationRoom,
   connectRoom,
   isEncodedStateEmpty,
   readAccessToken,
@@ -83,6 +84,27 @@ describe('connecting to a room', () => {
     opened.push(result.provider);
     await waitFor(() => result.provider.synced, 'first sync');
     expect(server.upgrades).toEqual([{ path: '/collaboration/task42', token: 'tok-1' }]);
+    await server.close();
+  });
+
+  it.each([
+    ['task', 'c0ffee12', '/collaboration/task:c0ffee12'],
+    ['doc', 'c0ffee12', '/collaboration/doc:c0ffee12'],
+    ['task', 'temp', '/collaboration/temp'],
+    ['doc', 'temp', '/collaboration/temp'],
+    [undefined, 'c0ffee12', '/collaboration/c0ffee12'],
+  ] as const)('names the room of a %s with id %s by its kind: %s', async (kind, id, path) => {
+    const server = await startRoomServer();
+    const result = connectRoom(collaborationRoom(kind, id), {
+      endpoint: server.endpoint,
+      readToken: () => 'tok-1',
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    });
+    if (!result.ok) throw new Error('no connection');
+    opened.push(result.provider);
+    await waitFor(() => result.provider.synced, 'first sync');
+    expect(server.upgrades.map((u) => u.path)).toEqual([path]);
     await server.close();
   });
 

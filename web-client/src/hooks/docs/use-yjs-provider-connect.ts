@@ -19,6 +19,22 @@ export function collaborationEndpoint(base: string = config.collabUrl): string {
   return `${base.replace(/\/+$/, '')}/collaboration`;
 }
 
+/** The kinds of record that have a room. */
+export type RoomKind = 'task' | 'doc';
+
+/** The draft room of a record that does not exist yet: private to its connection, never stored. */
+export const TEMP_ROOM = 'temp';
+
+/**
+ * The room of a task's or document's body: "task:<id>" or "doc:<id>". Ids of different kinds of
+ * record may once have been equal, so the kind is part of the name and the service opens that
+ * kind's record only. Where the kind is not known (a page that opens any record by id), the bare
+ * id is sent, which the service resolves only when exactly one record holds it.
+ */
+export function collaborationRoom(kind: RoomKind | undefined, id: string): string {
+  return id === TEMP_ROOM || !kind ? id : `${kind}:${id}`;
+}
+
 export function readAccessToken(cookies?: string): string | null {
   const raw = getCookie(ACCESS_TOKEN_COOKIE, cookies);
   if (!raw) return null;

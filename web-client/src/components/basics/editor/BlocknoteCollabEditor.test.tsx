@@ -7,8 +7,14 @@ import { initTranslations } from 'src/utils/startup/i18n';
 
 const connection = vi.hoisted(() => ({ current: null as unknown as YjsConnection }));
 const mounts = vi.hoisted(() => ({ count: 0 }));
+const rooms = vi.hoisted(() => [] as string[]);
 
-vi.mock('src/hooks/docs/use-yjs-provider', () => ({ useYjsProvider: () => connection.current }));
+vi.mock('src/hooks/docs/use-yjs-provider', () => ({
+  useYjsProvider: (room: string) => {
+    rooms.push(room);
+    return connection.current;
+  },
+}));
 vi.mock('./CollabEditorView', async () => {
   const { useEffect } = await import('react');
   return {
@@ -42,11 +48,11 @@ function state(overrides: Partial<YjsConnection>): YjsConnection {
   };
 }
 
-function view() {
+function view(props: { id: string; category?: 'docs' | 'tasks' } = { id: 'doc1' }) {
   return (
     <MemoryRouter>
       <ApolloProvider client={new ApolloClient({ cache: new InMemoryCache(), link: ApolloLink.empty() })}>
-        <BlocknoteCollabEditor id="doc1" />
+        <BlocknoteCollabEditor {...props} />
       </ApolloProvider>
     </MemoryRouter>
   );
@@ -59,6 +65,18 @@ describe('showing the collaborative editor', () => {
   afterEach(() => {
     cleanup();
     mounts.count = 0;
+    rooms.length = 0;
+  });
+
+  it.each<[string, { id: string; category?: 'docs' | 'tasks' }, string]>([
+    ['a record of unknown kind', { id: 'doc1' }, 'doc1'],
+    ['a document', { id: 'doc1', category: 'docs' }, 'doc:doc1'],
+    ['a task', { id: 'doc1', category: 'tasks' }, 'task:doc1'],
+    ['a new task', { id: 'temp', category: 'tasks' }, 'temp'],
+  ])('opens the room of %s by kind and id', (_name, props, room) => {
+    connection.current = state({});
+    render(view(props));
+    expect(new Set(rooms)).toEqual(new Set([room]));
   });
 
   it('shows the failure panel, whose "Try again" retries', () => {

@@ -5,6 +5,7 @@ import { useApolloClient } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useState, type Ref } from 'react';
 import { useParams } from 'react-router';
 import { useYjsProvider } from 'src/hooks/docs/use-yjs-provider';
+import { collaborationRoom } from 'src/hooks/docs/use-yjs-provider-connect';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import { CollabEditorView, type CollabEditorHandle } from './CollabEditorView';
 import { CollabSkeleton } from './CollabSkeleton';
@@ -13,10 +14,10 @@ import { LoadFailedPanel } from './LoadFailedPanel';
 import { readableAddress, uploadEditorFile, uploadsAvailable } from './upload';
 
 export interface BlocknoteCollabProps {
-  /** The room: a document id, a task id, or `temp`. */
+  /** The record whose body this is: a document id, a task id, or `temp`. */
   id: string;
   spaceId?: string | null;
-  /** For the assistant: which kind of item this body belongs to. */
+  /** Which kind of record `id` is (names the room by kind; unknown when left out); also tells the assistant. */
   category?: 'docs' | 'tasks';
   title?: string;
   isMobile?: boolean;
@@ -28,6 +29,8 @@ export interface BlocknoteCollabProps {
   assist?: EditorAssist;
   ref?: Ref<CollabEditorHandle>;
 }
+
+const ROOM_KINDS = { docs: 'doc', tasks: 'task' } as const;
 
 /**
  * Whether uploads work here, asked once; `null` while unknown. The editor waits for the answer
@@ -53,7 +56,7 @@ function useUploadSupport(teamId: string | undefined): boolean | null {
 /** The collaborative editor of one room: skeleton, failure panel, or the editor itself. */
 export default function BlocknoteCollabEditor(props: BlocknoteCollabProps) {
   const { id, spaceId, category, title, isMobile, isFullPage, updateContent, initialContent, assist, ref } = props;
-  const connection = useYjsProvider(id);
+  const connection = useYjsProvider(collaborationRoom(category && ROOM_KINDS[category], id));
   const { provider, doc, user, isConnected, isSynced, hasSynced, loadFailed, retry } = connection;
   const client = useApolloClient();
   const params = useParams();
