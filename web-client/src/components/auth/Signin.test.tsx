@@ -49,14 +49,24 @@ describe('Signin', () => {
 
   it.each([
     ['No such user found', 'Invalid email'],
-    ['Wrong password', 'Invalid password'],
-    ['Account locked', 'Invalid password'],
+    ['Invalid password', 'Invalid password'],
+    ['Too many attempts. Please try again later.', 'Too many attempts. Please try again later.'],
+    ['Internal error', 'An unexpected error occurred'],
   ])('the server error %j shows %j and keeps the page', async (serverMessage, shown) => {
     show(() => graphQLError(serverMessage));
     const user = userEvent.setup();
     await user.type(emailBox(), 'ann@example.com');
     await user.type(passwordBox(), 'secret{Enter}');
     expect((await screen.findByRole('alert')).textContent).toBe(shown);
+    expect(page.loaded).toEqual([]);
+  });
+
+  it('the right password of an account still waiting for its code goes back to the code page', async () => {
+    show(() => graphQLError('Account not verified'));
+    const user = userEvent.setup();
+    await user.type(emailBox(), 'ann@example.com');
+    await user.type(passwordBox(), 'secret{Enter}');
+    await waitFor(() => expect(screen.getByTestId('where').textContent).toBe('/signup/finish?ref=mail&email=ann%40example.com'));
     expect(page.loaded).toEqual([]);
   });
 

@@ -40,7 +40,7 @@ describe('SignupUser', () => {
   it.each([
     ['No Registered', []],
     ['Pending Registration', []],
-    ['Pending Authentication', ['Email already in use']],
+    ['Pending Authentication', ['This address is waiting for its verification code. Sign up to enter it.']],
     ['Registered', ['Email already in use']],
     [new Error('offline'), ['Error checking email']],
   ])('leaving the email field when the server says %j shows %j', async (status, expected) => {
@@ -92,6 +92,16 @@ describe('SignupUser', () => {
     await user.type(emailBox(), 'ann@example.com');
     await user.type(passwordBox(), 'secret{Enter}');
     expect((await screen.findByTestId('form-error')).textContent).toBe(message);
+  });
+
+  it('signing up again with an address still waiting for its code carries on at the code page', async () => {
+    const { sent } = renderAuthView(<SignupUser />, { route: '/signup/user/', address: '/signup/user/', respond: server('Pending Authentication') });
+    const user = userEvent.setup();
+    await user.type(nameBox(), 'Ann');
+    await user.type(emailBox(), 'ann@example.com');
+    await user.type(passwordBox(), 'secret{Enter}');
+    await waitFor(() => expect(screen.getByTestId('where').textContent).toBe('/signup/finish?email=ann%40example.com'));
+    expect(sent.map((s) => s.name)).not.toContain('SetUserBasic');
   });
 
   it('an empty form shows every field message and sends no sign-up', async () => {

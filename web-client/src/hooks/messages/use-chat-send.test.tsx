@@ -88,10 +88,14 @@ describe('the mentions of an edited message', () => {
     const cache = createCache();
     const message = { ...stored, body: 'Hi @Ada', entities: [old] } as unknown as Message;
     const payload = composePayload('Hi @Bo', [{ type: 'user', id: 'u-new', label: 'Bo' }])!;
+    const sentMentions: unknown[] = [];
     const mocks: MockedResponse[] = [
       {
         request: { query: EDI_MESSAGE },
-        variableMatcher: () => true,
+        variableMatcher: (variables: Record<string, unknown>) => {
+          sentMentions.push(...((variables.entities as Array<{ idMention?: string }> | undefined) ?? []).map((e) => e.idMention));
+          return true;
+        },
         result: { data: { ediMessage: { __typename: 'Message', id: 'm1', body: payload.body, entities: [old] } } },
       },
     ];
@@ -108,5 +112,7 @@ describe('the mentions of an edited message', () => {
     const entities = (cache.extract()['Message:m1'] as { entities?: Array<{ __ref?: string; idMention?: string }> }).entities ?? [];
     const mentioned = entities.map((e) => (e.__ref ? (cache.extract()[e.__ref] as { idMention?: string }).idMention : e.idMention));
     expect(mentioned).toEqual(['u-new']);
+    // The server is told too, so the new mentions are what a reload reads.
+    expect(sentMentions).toEqual(['u-new']);
   });
 });

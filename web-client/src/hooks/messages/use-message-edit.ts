@@ -22,7 +22,7 @@ const EDITED = gql`
 /**
  * Editing one's own written message: the new body and the mentions written in it show at once
  * and stay when the server agrees. The mentions are those of the new text, never the old ones:
- * the server's answer may still carry the entities stored before the edit.
+ * they go with the edit, and the server stores them in place of the earlier ones.
  */
 export function useMessageEdit() {
   const [mutate] = useMutation<{ ediMessage: Message }>(EDI_MESSAGE);
@@ -30,7 +30,7 @@ export function useMessageEdit() {
     async (message: Message, body: string, entities: readonly EntityInput[] = []) => {
       const written = optimisticEntities(entities) as unknown as Message['entities'];
       const result = await mutate({
-        variables: { id: message.id, body },
+        variables: { id: message.id, body, entities },
         optimisticResponse: { ediMessage: { ...message, __typename: 'Message', body, entities: written } as Message },
         update: (cache, { data }) => {
           if (!data?.ediMessage) return;

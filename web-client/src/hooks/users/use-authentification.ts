@@ -29,6 +29,8 @@ const NO_ERRORS: AuthErrors = { email: false, password: false, fullname: false, 
 
 /** Statuses of `checkEmail` under which the address may still register. */
 const FREE_EMAIL_STATUSES = ['No Registered', 'Pending Registration'];
+/** An account signed up with a password whose address has not given its code yet. */
+const AWAITING_CODE = 'Pending Authentication';
 
 interface SignInResult {
   token?: string | null;
@@ -120,6 +122,7 @@ export function useAuthentification() {
         try {
           const answer = await query<{ checkEmail: string | null }>(CHECK_EMAIL, { email });
           if (answer.errors?.length) message = t('auth.errors.emailCheckFailed');
+          else if (answer.data?.checkEmail === AWAITING_CODE) message = t('auth.errors.emailAwaitingCode');
           else if (!FREE_EMAIL_STATUSES.includes(answer.data?.checkEmail ?? '')) message = t('auth.errors.emailInUse');
         } catch {
           message = t('auth.errors.emailCheckFailed');
@@ -154,8 +157,13 @@ export function useAuthentification() {
       try {
         const answer = await mutate<{ login: SignInResult | null }>(LOGIN, { email, password, project }, false);
         if (answer.errors?.length) {
-          if (errorText(answer.errors).includes('No such user found')) setFieldError('email', t('auth.errors.invalidEmail'));
-          else setFieldError('password', t('auth.errors.invalidPassword'));
+          const said = errorText(answer.errors);
+          if (said.includes('No such user found')) setFieldError('email', t('auth.errors.invalidEmail'));
+          else if (said.includes('Invalid password')) setFieldError('password', t('auth.errors.invalidPassword'));
+          // The right password of an account still waiting for its code: back to the code page.
+          else if (said.includes('Account not verified')) navigate(`/signup/finish${currentQuery({ email })}`);
+          else if (said.includes('Too many attempts')) setFieldError('password', t('auth.errors.tooManyAttempts'));
+          else setFieldError('password', t('auth.errors.unexpected'));
           return false;
         }
         startSession(email, answer.data?.login?.user?.team?.url ?? null);
@@ -167,7 +175,7 @@ export function useAuthentification() {
         setLoading(false);
       }
     },
-    [mutate, project, setFieldError, startSession, t],
+    [mutate, navigate, project, setFieldError, startSession, t],
   );
 
   /** Returns the form-level message of a failed sign-up, or null. */
@@ -177,6 +185,11 @@ export function useAuthentification() {
       const completing = Boolean(params.user);
       const email = withoutSpaces(input.email);
       const emailError = completing ? false : await verifyEmail(email);
+      // Signed up before but never verified: carry on at the code page (it can send a new code).
+      if (emailError && emailError === t('auth.errors.emailAwaitingCode')) {
+        navigate(`/signup/finish${currentQuery({ email })}`);
+        return null;
+      }
       const passwordError = input.password ? false : t('auth.errors.passwordEmpty');
       const fullnameError = input.fullname.trim() ? false : t('auth.errors.fullnameEmpty');
       setError((current) => ({ ...current, email: emailError, password: passwordError, fullname: fullnameError }));

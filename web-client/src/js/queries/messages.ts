@@ -51,8 +51,8 @@ export const SET_MESSAGE = gql`
 `;
 
 export const EDI_MESSAGE = gql`
-  mutation EdiMessage($id: ID!, $body: String) {
-    ediMessage(id: $id, body: $body) { ${MESSAGE_SELECTION} }
+  mutation EdiMessage($id: ID!, $body: String, $entities: [EntityInput]) {
+    ediMessage(id: $id, body: $body, entities: $entities) { ${MESSAGE_SELECTION} }
   }
 `;
 
