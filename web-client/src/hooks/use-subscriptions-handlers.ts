@@ -113,15 +113,18 @@ export function handleTask(client: LiveClient, task: Rec): void {
   scheduleUnreadRecount();
 }
 
-/** A team; another team that lists the user means the user was switched to it. */
+/** A team the user belongs to (or was invited to) changed. */
 export function handleTeam(client: LiveClient, team: Rec, env: SubscriptionEnv): void {
-  // Read before the update: an active member's team becomes the cached current team.
+  // Read before the update. Another team listing the user stays another team: the one on
+  // screen is the session's until the user switches.
   const currentTeamId = env.currentTeamId();
   const me = env.currentUserId();
-  updateTeamCache(client.cache, team, me);
-  if (team.id && currentTeamId && team.id !== currentTeamId && lists(team.users, me)) {
-    pageEffects.loadPage(teamOverviewAddress(team));
-  }
+  updateTeamCache(client.cache, team, me, { mayBecomeCurrent: !currentTeamId || team.id === currentTeamId });
+  // Changes to other teams only update the cache: a page load would lose what is being typed.
+  // Only losing the team on screen moves the user, to wherever their session goes next.
+  if (!team.id || team.id !== currentTeamId) return;
+  const lost = isDeletion(team) || (Array.isArray(team.users) && !lists(team.users, me));
+  if (lost) pageEffects.loadPage(teamOverviewAddress({ url: null }));
 }
 
 export const handleFile = (client: LiveClient, file: Rec) => updateFileCache(client.cache, file);

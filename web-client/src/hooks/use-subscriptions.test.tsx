@@ -301,15 +301,23 @@ describe('useSubscriptions', () => {
   });
 
   it.each([
-    ['another team listing the user reloads at that team', team('t2', ['u1']), 'http://localhost:3000/overview'],
-    ['the current team does not', team('t1', ['u1', 'u9']), undefined],
-    ['another team without the user does not', team('t2', ['u9']), undefined],
+    ['another team listing the user leaves the page alone', team('t2', ['u1']), undefined],
+    ['another team without the user leaves the page alone', team('t2', ['u9']), undefined],
+    ['the current team still listing the user leaves the page alone', team('t1', ['u1', 'u9']), undefined],
+    ['the current team without the user moves them', team('t1', ['u9']), 'http://localhost:3000/overview'],
+    ['the current team deleted moves them', { ...team('t1', ['u1']), deletedAt: '2026-12-18T00:00:00.000Z' }, 'http://localhost:3000/overview'],
   ])('team delivery: %s', async (_name, record, address) => {
     const load = vi.spyOn(pageEffects, 'loadPage').mockImplementation(() => undefined);
     const { deliver } = await mount();
     await deliver('SubTeam', 'subTeam', record);
-    if (address) expect(load).toHaveBeenCalledWith(expect.stringMatching(/\/overview$/));
+    if (address) expect(load).toHaveBeenCalledWith(address);
     else expect(load).not.toHaveBeenCalled();
+  });
+
+  it('another team listing the user does not become the team on screen', async () => {
+    const { cache, deliver } = await mount();
+    await deliver('SubTeam', 'subTeam', { ...team('t2', ['u1']), name: 'Other' });
+    expect(cache.readQuery<Rec>({ query: GET_TEAM })!.getTeam.id).toBe('t1');
   });
 
   it('closes every subscription when the frame unmounts', async () => {

@@ -105,7 +105,12 @@ function lists(value: unknown, userId: string | null | undefined): boolean {
  * the team list keeps teams the user is a member of and drops the others; the current team
  * follows only a team the user is an active member of.
  */
-export function updateTeamCache(source: CacheSource, team: Rec | null | undefined, currentUserId?: string | null): void {
+export function updateTeamCache(
+  source: CacheSource,
+  team: Rec | null | undefined,
+  currentUserId?: string | null,
+  { mayBecomeCurrent = true }: { mayBecomeCurrent?: boolean } = {},
+): void {
   try {
     if (!team) return;
     const cache = cacheOf(source);
@@ -127,7 +132,7 @@ export function updateTeamCache(source: CacheSource, team: Rec | null | undefine
       const ref = refTo('Team', id);
       const ensureStored = storeWhenMissing(written, 'Team', team);
       reconcileListVariants(cache, 'getTeams', ref, id, 'last', () => (known ? member : undefined), ensureStored);
-      if (known && active) pointSingleField(cache, 'getTeam', ref, () => true, ensureStored);
+      if (known && active && mayBecomeCurrent) pointSingleField(cache, 'getTeam', ref, () => true, ensureStored);
     });
   } catch (error) {
     logHelperError('team', error);
