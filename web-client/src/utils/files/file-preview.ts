@@ -7,6 +7,8 @@ export const THUMBNAIL_QUALITY = 0.72;
 export const THUMBNAIL_TYPE = 'image/jpeg';
 export const THUMBNAIL_SUFFIX = '_preview';
 const POSTER_SECONDS = 2.5;
+/** A preview that takes longer (a seek that never ends, a picture that never decodes) is given up. */
+export const PREVIEW_TIMEOUT_MS = 10_000;
 
 export type FileCategory = 'media' | 'document';
 
@@ -66,14 +68,20 @@ async function picturePreview(file: Blob, type: string): Promise<FilePreview> {
   }
 }
 
-function videoPreview(file: Blob, type: string): Promise<FilePreview> {
+function videoPreview(file: Blob, type: string, timeoutMs: number): Promise<FilePreview> {
   return new Promise((resolve) => {
     const address = URL.createObjectURL(file);
     const video = document.createElement('video');
+    let settled = false;
     const done = (preview: FilePreview) => {
+      if (settled) return;
+      settled = true;
+      clearTimeout(timer);
+      video.removeAttribute('src');
       URL.revokeObjectURL(address);
       resolve(preview);
     };
+    const timer = setTimeout(() => done({ category: 'media', type }), timeoutMs);
     video.muted = true;
     video.preload = 'metadata';
     video.onerror = () => done({ category: 'media', type });
@@ -101,9 +109,16 @@ function videoPreview(file: Blob, type: string): Promise<FilePreview> {
   });
 }
 
-/** Preview, thumbnail, category and duration of a file of the resolved `type`. */
-export function generateFilePreview(file: Blob, type: string): Promise<FilePreview> {
-  if (drawablePicture(type)) return picturePreview(file, type);
-  if (isVideoType(type)) return videoPreview(file, type);
-  return Promise.resolve({ category: 'document', type });
+/**
+ * Preview, thumbnail, category and duration of a file of the resolved `type`. It never holds an
+ * upload up for longer than `timeoutMs`: past it the file goes without a preview.
+ */
+export function generateFilePreview(file: Blob, type: string, timeoutMs = PREVIEW_TIMEOUT_MS): Promise<FilePreview> {
+  if (isVideoType(type) && !drawablePicture(type)) return videoPreview(file, type, timeoutMs);
+  if (!drawablePicture(type)) return Promise.resolve({ category: 'document', type });
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const givenUp = new Promise<FilePreview>((resolve) => {
+    timer = setTimeout(() => resolve({ category: 'media', type }), timeoutMs);
+  });
+  return Promise.race([picturePreview(file, type), givenUp]).finally(() => clearTimeout(timer));
 }
