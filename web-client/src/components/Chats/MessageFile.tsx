@@ -1,12 +1,11 @@
 import { useQuery } from '@apollo/client';
 import { File as FileIcon, Play } from 'lucide-react';
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
 import { GET_FILE } from 'src/js/queries';
 import type { File as FileRecord } from 'src/js/types/file';
 import { chatVariables, type ChatRef } from 'src/hooks/messages/message-view';
-import { previewSources } from 'src/utils/files/file-address';
+import { useFileSources } from 'src/hooks/files/use-file-sources';
 import { isImageType, isVideoType } from 'src/utils/files/file-type';
 import { readableSize } from 'src/components/basics/gallery/gallery-items';
 import { PlainButton } from 'src/tessel';
@@ -21,7 +20,7 @@ export function MessageFile({ file, chat }: { file: FileRecord | null | undefine
   const complete = Boolean(file?.name);
   const fetched = useQuery<{ getFile: FileRecord | null }>(GET_FILE, { variables: { file: file?.id }, skip: !file?.id || complete });
   const record = complete ? file : (fetched.data?.getFile ?? file);
-  const [failed, setFailed] = useState(0);
+  const { source, onError } = useFileSources(record);
 
   if (!record?.id || (!complete && !fetched.loading && !fetched.data?.getFile)) {
     return <div className="qv-message__file qv-message__file--gone">{t('chats.fileRemoved', { defaultValue: 'File Removed' })}</div>;
@@ -29,10 +28,9 @@ export function MessageFile({ file, chat }: { file: FileRecord | null | undefine
   const media = isImageType(record.type) || isVideoType(record.type);
   const open = () => useDashboardStore.getState().setGallery(record.id, chatVariables(chat));
   if (media) {
-    const source = previewSources(record)[failed];
     return (
       <PlainButton type="button" className="qv-message__tile" onClick={open} data-gallery-origin={record.id} data-testid="message-file" aria-label={`${t('chats.openFile', { defaultValue: 'Open' })} ${record.name ?? ''}`}>
-        {source ? <img src={source} alt={record.name ?? ''} loading="lazy" decoding="async" onError={() => setFailed((n) => n + 1)} /> : <FileIcon size={28} />}
+        {source ? <img src={source} alt={record.name ?? ''} loading="lazy" decoding="async" onError={onError} /> : <FileIcon size={28} />}
         {isVideoType(record.type) ? (
           <span className="qv-message__play" aria-hidden>
             <Play size={22} />

@@ -11,7 +11,7 @@ import { useFileUploader } from 'src/hooks/files/use-file-uploader';
 import { useTaskFileLinks } from 'src/hooks/tasks/use-task-file-links';
 import { useUsers } from 'src/hooks/users/use-users';
 import { useDashboardStore } from 'src/components/stores/dashboard-state';
-import { previewSources } from 'src/utils/files/file-address';
+import { useFileSources } from 'src/hooks/files/use-file-sources';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import './TaskAttachments.css';
 
@@ -32,11 +32,9 @@ function shortDate(value: string | null | undefined): string {
 }
 
 function Thumbnail({ file }: { file: FileRecord }) {
-  const [failed, setFailed] = useState(0);
-  const sources = previewSources(file);
-  const source = sources[failed];
+  const { source, onError } = useFileSources(file);
   if (!source) return <Icon icon={FileIcon} size={20} />;
-  return <img src={source} alt="" loading="lazy" decoding="async" onError={() => setFailed((n) => n + 1)} />;
+  return <img src={source} alt="" loading="lazy" decoding="async" onError={onError} />;
 }
 
 /** The task dialog's "Uploaded Files": the task's files, upload (button or drop), download and delete. */

@@ -38,11 +38,13 @@ export function Gallery() {
 }
 
 function FileGallery({ fileId, category, onClose }: { fileId: string; category: unknown; onClose: () => void }) {
-  const one = useQuery<{ getFile: FileRecord | null }>(GET_FILE, { variables: { file: fileId } });
+  // Asked again each time the gallery opens: the cached record's signed addresses may have expired.
+  const one = useQuery<{ getFile: FileRecord | null }>(GET_FILE, { variables: { file: fileId }, fetchPolicy: 'cache-and-network' });
   const listVariables = galleryListVariables(category, one.data?.getFile);
   const list = useQuery<{ getFiles: FileRecord[] | null }>(GET_FILES, {
     variables: { ...listVariables, limit: LIST_LIMIT },
     skip: !listVariables,
+    fetchPolicy: 'cache-and-network',
   });
   const files = useMemo(() => {
     const listed = (list.data?.getFiles ?? []).filter((f) => !f.deletedAt);
