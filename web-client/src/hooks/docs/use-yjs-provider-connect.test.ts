@@ -14,6 +14,7 @@ import {
   isEncodedStateEmpty,
   readAccessToken,
   redactAddress,
+  tokenExpired,
 } from './use-yjs-provider-connect';
 import { RoomStore } from './use-yjs-provider-store';
 
@@ -126,6 +127,40 @@ describe('connecting to a room', () => {
     await waitFor(() => server.upgrades.length === 2 && result.provider.synced, 'reconnection');
     expect(server.upgrades.map((u) => u.token)).toEqual(['old-token', 'refreshed-token']);
     await server.close();
+  });
+
+  it('renews a token that has run out through the session refresh before reconnecting', async () => {
+    const server = await startRoomServer();
+    const expired = `${btoa(JSON.stringify({ u: 'u1', exp: 1 })).replace(/=+$/, '')}.sig`;
+    let token = expired;
+    const renewSession = vi.fn(async () => {
+      token = 'renewed-token';
+    });
+    const result = connectRoom('doc1', {
+      endpoint: server.endpoint,
+      readToken: () => token,
+      renewSession,
+      WebSocketImpl: NodeWebSocket as unknown as typeof WebSocket,
+      disableBc: true,
+    });
+    if (!result.ok) throw new Error('no connection');
+    opened.push(result.provider);
+    await waitFor(() => result.provider.synced, 'first sync');
+
+    server.sockets[0].close();
+    await waitFor(() => server.upgrades.length === 2 && result.provider.synced, 'reconnection');
+    expect(server.upgrades.map((u) => u.token)).toEqual([expired, 'renewed-token']);
+    expect(renewSession).toHaveBeenCalledTimes(1);
+    await server.close();
+  });
+
+  it.each([
+    ['a token past its time', { exp: 100 }, true],
+    ['a token within its time', { exp: 10_000 }, false],
+    ['a token without a time', { u: 'u1' }, false],
+  ])('%s counts as run out: %s', (_what, claims, expired) => {
+    const token = `${btoa(JSON.stringify(claims)).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_')}.sig`;
+    expect(tokenExpired(token, 1000 * 1000)).toBe(expired);
   });
 
   it('fails at once without a token, saying why', () => {

@@ -1,6 +1,7 @@
 import * as authProtocol from 'y-protocols/auth';
 import { messageAuth, WebsocketProvider } from 'y-websocket';
 import * as Y from 'yjs';
+import { refreshToken } from 'src/utils/apollo/refresh-token';
 import { getCookie } from 'src/utils/helpers/get-cookie';
 import { config } from 'src/utils/startup/config';
 import { DRAFT_ROOM } from './draft-room';
@@ -45,6 +46,20 @@ export function readAccessToken(cookies?: string): string | null {
   }
 }
 
+/** Renewed this long before it runs out, so a reconnection never starts with a dying token. */
+const TOKEN_MARGIN_MS = 5000;
+
+/** Whether an access token ("<payload>.<signature>", the payload's `exp` in unix seconds) has run out. */
+export function tokenExpired(token: string, nowMs: number = Date.now()): boolean {
+  const payload = token.split('.')[0] ?? '';
+  try {
+    const claims = JSON.parse(atob(payload.replace(/-/g, '+').replace(/_/g, '/'))) as { exp?: unknown };
+    return typeof claims.exp === 'number' && claims.exp * 1000 <= nowMs + TOKEN_MARGIN_MS;
+  } catch {
+    return false;
+  }
+}
+
 /** An address as it may appear in a log line: the query (which carries the token) is cut off. */
 export function redactAddress(address: string): string {
   const cut = address.search(/[?#]/);
@@ -64,6 +79,8 @@ export interface ConnectOptions {
   endpoint?: string;
   /** Read before the first connection and again before every reconnection attempt. */
   readToken?: () => string | null;
+  /** Renews the session cookies (the access token among them); the shared session refresh by default. */
+  renewSession?: () => Promise<void>;
   WebSocketImpl?: typeof WebSocket;
   /**
    * Cross-tab sharing through BroadcastChannel (off in tests that count connections). Always off
@@ -78,8 +95,9 @@ export type ConnectResult =
 
 /**
  * Opens a room. The token is re-read whenever a connection closes, before the provider's
- * back-off timer fires, so an editor outlives a session refresh instead of retrying forever
- * with a token the server no longer accepts.
+ * back-off timer fires, so an editor outlives a session refresh; a token that has run out is
+ * renewed through the session refresh first (the cookie outlives the token in it), instead of
+ * retrying forever with a token the server no longer accepts.
  */
 export function connectRoom(room: string, options: ConnectOptions = {}): ConnectResult {
   const readToken = options.readToken ?? (() => readAccessToken());
@@ -101,9 +119,29 @@ export function connectRoom(room: string, options: ConnectOptions = {}): Connect
       console.warn(`Permission denied to access ${redactAddress(p.url)}: ${reason}`),
     );
   };
+  const useToken = (fresh: string | null) => {
+    if (fresh && fresh !== provider.params.token) provider.params = { ...provider.params, token: fresh };
+  };
+  const renewSession = options.renewSession ?? (() => refreshToken());
+  let renewing = false;
   provider.on('connection-close', () => {
     const fresh = readToken();
-    if (fresh && fresh !== provider.params.token) provider.params = { ...provider.params, token: fresh };
+    useToken(fresh);
+    if (!fresh || !tokenExpired(fresh) || renewing) return;
+    // Hold the reconnection until the session is renewed, then go on with the new token.
+    renewing = true;
+    provider.disconnect();
+    renewSession().then(
+      () => {
+        renewing = false;
+        useToken(readToken());
+        provider.connect();
+      },
+      (error: unknown) => {
+        renewing = false;
+        console.warn('The collaboration connection waits: the session could not be renewed', error);
+      },
+    );
   });
   return { ok: true, doc, provider };
 }
