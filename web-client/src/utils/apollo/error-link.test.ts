@@ -2,7 +2,7 @@ import { ApolloLink, Observable, execute, gql, type FetchResult } from '@apollo/
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createErrorLink } from './error-link';
 
-type Answer = { errors?: Array<{ message: string; path?: string[] }>; networkError?: string } | 'ok';
+type Answer = { errors?: Array<{ message: string; path?: string[]; extensions?: Record<string, unknown> }>; networkError?: string } | 'ok';
 
 interface Case {
   name: string;
@@ -93,6 +93,18 @@ const cases: Case[] = [
     name: 'an ordinary error is shown as a toast',
     answers: [{ errors: [{ message: 'Space not found', path: ['getProjects'] }, { message: 'Second', path: ['getTeam'] }] }],
     expectCalls: 1, expectRefreshes: 0, expectNavigations: [], expectToasts: ['Space not found', 'Second'], expectOutcome: 'graphql-error',
+  },
+  {
+    name: 'a feature the server has not built yet shows no toast; other errors still do',
+    answers: [
+      {
+        errors: [
+          { message: 'Not available yet', path: ['getEvents'], extensions: { code: 'NOT_IMPLEMENTED' } },
+          { message: 'Space not found', path: ['getProject'] },
+        ],
+      },
+    ],
+    expectCalls: 1, expectRefreshes: 0, expectNavigations: [], expectToasts: ['Space not found'], expectOutcome: 'graphql-error',
   },
   {
     name: 'silentError operations never show a toast',

@@ -29,6 +29,8 @@ function planRefresh(operation: Operation): Plan {
   return { kind: 'refresh' };
 }
 
+const NOT_IMPLEMENTED = 'NOT_IMPLEMENTED';
+
 function planForGraphQLErrors(
   errors: ReadonlyArray<GraphQLFormattedError>,
   operation: Operation,
@@ -52,6 +54,9 @@ function planForGraphQLErrors(
       return { kind: 'retryLater' };
     }
     if (operation.getContext().silentError) continue;
+    // A feature the server has not built yet: the views that offer it say so where the user
+    // asks for it, so loading a page does not toast it.
+    if (error.extensions?.code === NOT_IMPLEMENTED) continue;
     deps.toast(message);
   }
   return DELIVER;
