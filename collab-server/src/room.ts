@@ -140,6 +140,17 @@ export class Room {
       }
       return await stateFromDescription(seed.form, seed.data);
     } catch (error) {
+      if (seed.form === 'blocks') {
+        // Block JSON that does not read: its text still does. Starting the room empty would let
+        // the first edit overwrite the stored description with nothing of it.
+        log('warn', 'collab.seed_kept_as_text', { room: this.name, error: errorText(error) });
+        try {
+          return await stateFromDescription('text', seed.data);
+        } catch (asText) {
+          log('warn', 'collab.seed_unusable', { room: this.name, error: errorText(asText) });
+          return null;
+        }
+      }
       log('warn', 'collab.seed_unusable', { room: this.name, error: errorText(error) });
       return null;
     }

@@ -277,6 +277,8 @@ describe('seeding and derived fields', () => {
   it.each([
     ['block JSON', JSON.stringify([{ type: 'heading', content: 'Plan' }, { type: 'paragraph', content: 'Ship it' }]), 'Plan\nShip it'],
     ['plain text', 'first line\nsecond line', 'first line\nsecond line'],
+    // A list that is not blocks keeps its text rather than starting the room empty.
+    ['unusable block list', '[42, "kept"]', '[42, "kept"]'],
   ])('converts a document\'s %s description into its room once', async (_form, description, preview) => {
     await service();
     const id = `doc${Math.random().toString(36).slice(2, 10)}`;

@@ -5,6 +5,7 @@
 #include "accounts/crypto.h"
 #include "accounts/outbox.h"
 #include "accounts/provider_sign_in.h"
+#include "accounts/reauthentication.h"
 #include "accounts/records.h"
 #include "accounts/resolver_support.h"
 #include "accounts/session_events.h"
@@ -377,6 +378,13 @@ FieldValue set_idbrowser(const ResolveParams& p) {
 FieldValue remove_account(const ResolveParams& p) {
     if (!p.viewer()) return no_session(p);
     std::string id = p.viewer()->user_id;
+    {
+        auto db = service(p).store().connection();
+        if (!db) return internal_error();
+        auto me = find_user(**db, id);
+        if (!me) return internal_error();
+        if (auto refused = check_current_password(p, *me, arg_text(p, "password"))) return std::move(*refused);
+    }
     std::vector<std::string> ended;
     auto answer = in_transaction(p, [&](storage::Database& db) -> FieldValue {
         // The address is freed for a new account; the record stays for what it authored.

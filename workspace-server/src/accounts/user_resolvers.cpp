@@ -3,6 +3,7 @@
 #include "accounts/account_input.h"
 #include "accounts/account_writes.h"
 #include "accounts/crypto.h"
+#include "accounts/reauthentication.h"
 #include "accounts/records.h"
 #include "accounts/resolver_support.h"
 #include "accounts/session_events.h"
@@ -72,6 +73,7 @@ FieldValue edi_user(const ResolveParams& p) {
     std::string new_hash;
     if (has_arg(p, "password")) {
         if (arg_text(p, "password").size() < kMinPasswordLength) return FieldValue::error(kPasswordTooShort);
+        if (auto refused = check_current_password(p, *me, arg_text(p, "currentPassword"))) return std::move(*refused);
         auto hash = service(p).passwords().hash(arg_text(p, "password"));
         if (!hash) return hash.error() == kPasswordWorkBusy ? too_many_attempts(p, 1) : internal_error();
         new_hash = *hash;
@@ -152,11 +154,13 @@ FieldValue set_setting(const ResolveParams& p) {
     std::string name = arg_text(p, "name");
     std::int64_t active = bool_member(p.args, "active", false) ? 1 : 0;
     std::string id;
+    bool owned_id = false;
     if (has_arg(p, "id")) {
         auto owned = (*db)->prepare("SELECT id FROM user_settings WHERE id = ?1 AND user_id = ?2");
         if (!owned) return internal_error();
         if (owned->bind(1, arg_text(p, "id")).bind(2, user).step()) {
             id = owned->text(0);
+            owned_id = true;
         } else {
             auto anyone = (*db)->prepare("SELECT 1 FROM user_settings WHERE id = ?1");
             if (!anyone || anyone->bind(1, arg_text(p, "id")).step()) return not_allowed();
@@ -169,7 +173,15 @@ FieldValue set_setting(const ResolveParams& p) {
     }
     auto existing = (*db)->prepare("SELECT id FROM user_settings WHERE user_id = ?1 AND name = ?2");
     if (!existing) return internal_error();
-    if (existing->bind(1, user).bind(2, name).step() && id.empty()) id = existing->text(0);
+    if (existing->bind(1, user).bind(2, name).step()) {
+        // A setting is one per name: a fresh id for a name already set (a second device, a
+        // cleared cache) updates that setting under the id it already has.
+        if (!owned_id) {
+            id = existing->text(0);
+        } else if (id != existing->text(0)) {
+            return FieldValue::error("A setting with this name already exists");
+        }
+    }
     if (id.empty()) id = app::new_server_id();
     auto upsert = (*db)->prepare(
         "INSERT INTO user_settings (id, user_id, name, active, type) VALUES (?1, ?2, ?3, ?4, ?5) "

@@ -6,6 +6,7 @@
 #include "accounts/oauth_routes.h"
 #include "accounts/resolver_support.h"
 #include "accounts/session_authenticator.h"
+#include "app/resolver_registry.h"
 #include "app/storage_routes.h"
 #include "assistant/mount.h"
 #include "chats/chats.h"
@@ -27,14 +28,8 @@ Result<Workspace> build_workspace(const Settings& settings, std::shared_ptr<stor
         return Error{"the compiled-in schema does not load: " + schema.error()};
     }
     graphql::Resolvers resolvers(schema.value());
-    // Domains register their resolvers here as they are built.
-    for (auto registered : {accounts::register_session_resolvers(resolvers), accounts::register_user_resolvers(resolvers),
-                            accounts::register_team_resolvers(resolvers), spaces::register_space_resolvers(resolvers),
-                            tasks::register_task_resolvers(resolvers), docs::register_doc_resolvers(resolvers, settings),
-                            trash::register_trash_resolvers(resolvers), files::register_file_resolvers(resolvers, settings), chats::register_chat_resolvers(resolvers)}) {
-        if (!registered) {
-            return Error{"account resolvers: " + registered.error()};
-        }
+    if (auto registered = register_resolvers(resolvers, settings); !registered) {
+        return Error{"resolvers: " + registered.error()};
     }
 
     graphql::Limits limits;

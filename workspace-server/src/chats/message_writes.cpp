@@ -111,7 +111,9 @@ FieldValue set_message(const ResolveParams& p) {
     return FieldValue::own(publish_prepared_message(bus_of(p), std::move(record)));
 }
 
-// Only written messages can be edited; files and recordings keep their caption.
+// Only written messages can be edited; files and recordings keep their caption. The mentions
+// sent with the edit replace the stored ones (they are the new text's); an edit without any
+// keeps the stored ones, as before mentions could be edited.
 FieldValue edi_message(const ResolveParams& p) {
     if (!p.viewer()) return accounts::no_session(p);
     auto db = store_of(p).connection();
@@ -120,13 +122,21 @@ FieldValue edi_message(const ResolveParams& p) {
     const std::string id = text_arg(p, "id");
     auto body = checked_body(text_arg(p, "body"));
     if (!body) return FieldValue::error(body.error());
+    std::optional<json> entities;
+    if (p.args.contains("entities") && !p.args["entities"].is_null()) {
+        auto checked = checked_entities(p.args["entities"]);
+        if (!checked) return FieldValue::error(checked.error());
+        entities = std::move(*checked);
+    }
     auto status = store_of(p).transaction([&](storage::Database& tx) -> Status {
         auto row = own_message(tx, id, me);
         if (!row) return Error{row.error()};
         if (row->type != "text") return refusal("Only written messages can be edited");
-        auto update = tx.prepare("UPDATE messages SET body = ?2, edited_at = ?3 WHERE id = ?1");
+        auto update = tx.prepare("UPDATE messages SET body = ?2, edited_at = ?3, entities = COALESCE(?4, entities) WHERE id = ?1");
         if (!update) return Error{update.error()};
-        return update->bind(1, id).bind(2, *body).bind(3, now_iso()).run();
+        update->bind(1, id).bind(2, *body).bind(3, now_iso());
+        if (entities) update->bind(4, entities->dump()); else update->bind_null(4);
+        return update->run();
     });
     if (!status) return failure_answer(status.error());
     auto record = publish_message(bus_of(p), **db, id);

@@ -54,10 +54,16 @@ Result<std::string> target_space(storage::Database& db, const ResolveParams& p, 
     return personal;
 }
 
-Result<std::optional<std::string>> folder_arg(const ResolveParams& p) {
+// A document's folder is a live documents folder of the space the document is in: any other
+// would hide the document from its space's tree.
+Result<std::optional<std::string>> folder_arg(storage::Database& db, const ResolveParams& p, const std::string& space) {
     if (!sent_value(p, "folder")) return std::optional<std::string>{};
     std::string folder = text_arg(p, "folder");
     if (!valid_id(folder)) return refusal("Invalid folder id");
+    auto q = db.prepare(
+        "SELECT 1 FROM folders WHERE id = ?1 AND project_id = ?2 AND type = 'docs' AND deleted_at IS NULL");
+    if (!q) return Error{q.error()};
+    if (!q->bind(1, folder).bind(2, space).step()) return refusal("Folder not found");
     return std::optional<std::string>{folder};
 }
 
@@ -82,7 +88,7 @@ FieldValue set_workspace(const ResolveParams& p) {
     auto status = store_of(p).transaction([&](storage::Database& tx) -> Status {
         auto space = target_space(tx, p, me);
         if (!space) return Error{space.error()};
-        auto folder = folder_arg(p);
+        auto folder = folder_arg(tx, p, *space);
         if (!folder) return Error{folder.error()};
         if (auto existing = find_doc(tx, id)) {
             replay = existing->author_id == me && !existing->deleted && existing->project_id == *space;
@@ -154,13 +160,15 @@ FieldValue update_wall(const ResolveParams& p) {
             if (!q) return Error{q.error()};
             if (auto s = q->bind(1, id).bind(2, std::int64_t{p.args["shared"].get<bool>() ? 1 : 0}).run(); !s) return s;
         }
+        std::string space = row->project_id;
         if (sent_value(p, "project") && text_arg(p, "project") != row->project_id) {
             std::string project = text_arg(p, "project");
             if (!space_open_to(tx, project, me)) return refusal(accounts::kNotAllowed);
             if (auto s = set("UPDATE docs SET project_id = ?2, folder_id = NULL WHERE id = ?1", project); !s) return s;
+            space = project;
         }
         if (sent(p, "folder")) {
-            auto folder = folder_arg(p);
+            auto folder = folder_arg(tx, p, space);
             if (!folder) return Error{folder.error()};
             if (auto s = set("UPDATE docs SET folder_id = ?2 WHERE id = ?1", *folder); !s) return s;
         }

@@ -47,12 +47,14 @@ Status purge_folder_tree(storage::Database& tx, const std::string& folder_id) {
     const std::string tree = kTree;
     const std::string files_in = "SELECT id FROM files WHERE folder_id IN (" + tree + "SELECT id FROM tree)";
     const std::string docs_in = "SELECT id FROM docs WHERE folder_id IN (" + tree + "SELECT id FROM tree)";
+    const std::string rooms_in = "SELECT 'doc:' || id FROM docs WHERE folder_id IN (" + tree + "SELECT id FROM tree)";
     if (auto s = queue_objects_of(tx, files_in, folder_id); !s) return s;
     for (const std::string& sql : {"DELETE FROM task_files WHERE file_id IN (" + files_in + ")",
                                    "DELETE FROM files WHERE id IN (" + files_in + ")",
                                    // Documents of a documents tree go with their collaboration rooms.
-                                   "DELETE FROM collab_updates WHERE room IN (" + docs_in + ")",
-                                   "DELETE FROM collab_snapshots WHERE room IN (" + docs_in + ")",
+                                   "DELETE FROM collab_updates WHERE room IN (" + rooms_in + ")",
+                                   "DELETE FROM collab_snapshots WHERE room IN (" + rooms_in + ")",
+                                   "DELETE FROM collab_snapshot_parts WHERE room IN (" + rooms_in + ")",
                                    "DELETE FROM docs WHERE id IN (" + docs_in + ")",
                                    tree + "DELETE FROM folders WHERE id IN (SELECT id FROM tree)"}) {
         if (auto s = run(tx, sql, folder_id); !s) return s;

@@ -181,10 +181,16 @@ Result<std::vector<std::string>> find_tasks(storage::Database& db, const TaskFil
 Result<std::vector<std::string>> chat_tasks(storage::Database& db, const std::vector<std::string>& projects,
                                             const std::string& user_id) {
     if (projects.empty()) return std::vector<std::string>{};
+    // A task's chat is listed once someone wrote in it, or while the viewer follows the task;
+    // the latest message counts as activity (a message does not touch the task itself), so the
+    // chats people talk in stay inside the cap.
     Query q;
-    q.sql = "SELECT t.id FROM tasks t JOIN task_followers f ON f.task_id = t.id AND f.user_id = " + q.param(user_id) +
-            " WHERE t.deleted_at IS NULL AND t.is_template = 0 AND t.project_id IN (" + q.params(projects) +
-            ") ORDER BY t.updated_at DESC, t.id ASC LIMIT 500";
+    const std::string me = q.param(user_id);
+    q.sql = "SELECT c.id FROM (SELECT t.id, t.updated_at, (SELECT MAX(m.created_at) FROM messages m WHERE m.chat_kind = 'task' "
+            "AND m.chat_id = t.id AND m.deleted_at IS NULL) AS last_message FROM tasks t WHERE t.deleted_at IS NULL "
+            "AND t.is_template = 0 AND t.project_id IN (" + q.params(projects) + ")) c "
+            "WHERE c.last_message IS NOT NULL OR EXISTS (SELECT 1 FROM task_followers f WHERE f.task_id = c.id AND f.user_id = " + me +
+            ") ORDER BY MAX(COALESCE(c.last_message, ''), c.updated_at) DESC, c.id ASC LIMIT 500";
     return run_ids(db, q);
 }
 

@@ -32,7 +32,8 @@ struct TaskFilter {
 // Ids of the matching tasks, page `skip`/`first`; a refusal for unknown categories, sorts
 // or time zones.
 Result<std::vector<std::string>> find_tasks(storage::Database& db, const TaskFilter& filter);
-// Tasks followed by the user in the given spaces: the tasks whose chat they see.
+// Tasks of the given spaces whose chat someone wrote in or that the user follows, latest activity
+// first (at most 500).
 Result<std::vector<std::string>> chat_tasks(storage::Database& db, const std::vector<std::string>& projects,
                                             const std::string& user_id);
 

@@ -1,6 +1,7 @@
 // Removing a space or a document for good, with everything kept under it. Collaboration rooms
 // are stored as "task:<id>" and "doc:<id>" and go in the same transaction as the record, so
 // no room outlives what it belonged to.
+#include "files/object_removal.h"
 #include "trash/deleted_kind.h"
 
 namespace qv::trash {
@@ -14,6 +15,8 @@ Status purge_doc_rows(storage::Database& tx, const std::string& doc_id) {
 }
 
 Status purge_space_rows(storage::Database& tx, const std::string& space_id) {
+    // The space's stored objects leave storage with their records (once this commits).
+    if (auto s = files::queue_objects_of(tx, "SELECT id FROM files WHERE project_id = ?1", space_id); !s) return s;
     return run_each(
         tx,
         {
@@ -38,6 +41,9 @@ Status purge_space_rows(storage::Database& tx, const std::string& space_id) {
             "DELETE FROM task_followers WHERE task_id IN (SELECT id FROM tasks WHERE project_id = ?1)",
             "DELETE FROM task_tags WHERE task_id IN (SELECT id FROM tasks WHERE project_id = ?1)",
             "DELETE FROM task_files WHERE task_id IN (SELECT id FROM tasks WHERE project_id = ?1)",
+            "DELETE FROM task_files WHERE file_id IN (SELECT id FROM files WHERE project_id = ?1)",
+            "DELETE FROM files WHERE project_id = ?1",
+            "DELETE FROM folders WHERE project_id = ?1",
             "DELETE FROM task_links WHERE task_id IN (SELECT id FROM tasks WHERE project_id = ?1)",
             "DELETE FROM time_entries WHERE task_id IN (SELECT id FROM tasks WHERE project_id = ?1)",
             "DELETE FROM tasks WHERE project_id = ?1",

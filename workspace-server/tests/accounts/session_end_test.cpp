@@ -102,7 +102,7 @@ TEST_F(SessionEndTest, EndingASignInEndsItsHttpSocketAndCollaborationAccess) {
         {"password changed on another device",
          [this](People& p) {
              Browser other = sign_in(p.email);
-             ASSERT_EQ(gql(&other, "mutation E($id:ID!){ediUser(id:$id,password:\"a new password\"){id}}", {{"id", id_of(other)}}).error(), "");
+             ASSERT_EQ(gql(&other, "mutation E($id:ID!){ediUser(id:$id,password:\"a new password\",currentPassword:\"correct horse\"){id}}", {{"id", id_of(other)}}).error(), "");
              EXPECT_EQ(gql(&other, kGetUser).error(), "") << "the device that changed it stays signed in";
          },
          4401, "unauthenticated"},
@@ -117,7 +117,7 @@ TEST_F(SessionEndTest, EndingASignInEndsItsHttpSocketAndCollaborationAccess) {
                        "");
          },
          4401, "unauthenticated"},
-        {"account removed", [this](People& p) { ASSERT_EQ(gql(&p.victim, "mutation{removeAccount}").error(), ""); }, 4401,
+        {"account removed", [this](People& p) { ASSERT_EQ(gql(&p.victim, "mutation{removeAccount(password:\"correct horse\")}").error(), ""); }, 4401,
          "unauthenticated"},
         {"refresh token replayed",
          [this](People& p) {

@@ -60,9 +60,14 @@ protected:
         for (const auto& m : answer.body["data"]["getMessages"]) out.push_back(m["body"]);
         return out;
     }
-    Answer edit(Browser& b, const std::string& id, const std::string& body) {
-        return gql(&b, std::string("mutation EdiMessage($id:ID!,$body:String){ediMessage(id:$id,body:$body){") + kMessageFields + "}}",
-                   {{"id", id}, {"body", body}});
+    Answer edit(Browser& b, const std::string& id, const std::string& body, json extra = json::object()) {
+        extra["id"] = id;
+        extra["body"] = body;
+        return gql(&b,
+                   std::string("mutation EdiMessage($id:ID!,$body:String,$entities:[EntityInput]){ediMessage(id:$id,body:$body,"
+                               "entities:$entities){") +
+                       kMessageFields + "}}",
+                   extra);
     }
     Answer remove(Browser& b, const std::string& id) {
         return gql(&b, std::string("mutation DelMessage($id:ID!){delMessage(id:$id){") + kMessageFields + "}}", {{"id", id}});

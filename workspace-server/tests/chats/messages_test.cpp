@@ -189,6 +189,32 @@ TEST_F(MessagesTest, MentionsAreStoredWithFreshIds) {
     EXPECT_EQ(m["entities"][0]["id"].get<std::string>().size(), 24u);
 }
 
+TEST_F(MessagesTest, AnEditCarriesTheMentionsOfTheNewText) {
+    json ada = json::array({{{"type", "user"}, {"idMention", id_of(b)}, {"label", "Ada L"}, {"start", 0}, {"end", 7}}});
+    auto m = sent(a, chat(), "@Ada L hello", {{"entities", ada}});
+    const std::string id = m["id"];
+    auto stored = [&] { return json::parse(value("SELECT entities FROM messages WHERE id = ?1", id)); };
+
+    // No mentions sent: the stored ones stay.
+    ASSERT_EQ(edit(a, id, "@Ada L hello again").error(), "");
+    ASSERT_EQ(stored().size(), 1u);
+
+    json moved = json::array({{{"type", "user"}, {"idMention", id_of(a)}, {"label", "Bo"}, {"start", 3}, {"end", 6}}});
+    auto edited = edit(a, id, "hi @Bo", {{"entities", moved}});
+    ASSERT_EQ(edited.error(), "");
+    ASSERT_EQ(edited.body["data"]["ediMessage"]["entities"].size(), 1u);
+    EXPECT_EQ(edited.body["data"]["ediMessage"]["entities"][0]["idMention"], id_of(a));
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored()[0]["start"], 3);
+
+    // Mentions all taken out of the text leave none; bad ones change nothing.
+    json bad = json::array({{{"type", "user"}, {"idMention", id_of(a)}, {"label", "Bo"}, {"start", 5}, {"end", 1}}});
+    EXPECT_EQ(edit(a, id, "hi", {{"entities", bad}}).error(), "Invalid mention");
+    EXPECT_EQ(value("SELECT body FROM messages WHERE id = ?1", id), "hi @Bo");
+    ASSERT_EQ(edit(a, id, "hi", {{"entities", json::array()}}).error(), "");
+    EXPECT_TRUE(stored().empty());
+}
+
 TEST_F(MessagesTest, TaskChatsBelongToTheTasksSpace) {
     auto t = task(room, "Fix the login");
     auto m = sent(a, {{"task", t}}, "on it");

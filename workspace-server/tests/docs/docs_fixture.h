@@ -26,6 +26,13 @@ protected:
                        kDocFields + "}}",
                    vars);
     }
+    // A documents folder of `space`, or a files folder when `type` says so.
+    std::string folder(Browser& b, const std::string& space, const char* type = "docs") {
+        auto answer = gql(&b, "mutation($p:ID!,$t:String){setFolder(name:\"Folder\",project:$p,type:$t){id}}",
+                          {{"p", space}, {"t", type}});
+        EXPECT_EQ(answer.error(), "");
+        return answer.body["data"]["setFolder"]["id"];
+    }
     json doc(Browser& b, json vars) {
         if (!vars.contains("id")) vars["id"] = "c" + qv::app::random_hex(12);
         auto answer = set_workspace(b, vars);

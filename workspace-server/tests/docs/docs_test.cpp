@@ -120,7 +120,8 @@ TEST_F(DocsTest, EditsChangeOnlyWhatIsSentAndMovingToAnotherSpaceLeavesItsFolder
     auto shared = space(team, {id_of(ada), id_of(bob)});
     auto mine = space(team, {id_of(ada)});
     auto other = space(team, {id_of(bob)});
-    auto d = doc(ada, {{"title", "Plan"}, {"project", shared}, {"folder", "f1"}, {"cover", "https://x/c.png"}});
+    const std::string f1 = folder(ada, shared), f2 = folder(ada, shared), f3 = folder(ada, shared);
+    auto d = doc(ada, {{"title", "Plan"}, {"project", shared}, {"folder", f1}, {"cover", "https://x/c.png"}});
     const std::string id = d["id"];
     ASSERT_EQ(update_wall(ada, id, {{"emoji", "📄"}}).error(), "");
 
@@ -136,7 +137,7 @@ TEST_F(DocsTest, EditsChangeOnlyWhatIsSentAndMovingToAnotherSpaceLeavesItsFolder
         {{{"title", "   "}}, "title", ""},            // stored trimmed; shown as "Untitled"
         {{{"shared", true}}, "shared", true},
         {{{"description", "https://example.com/page"}}, "description", "https://example.com/page"},
-        {{{"folder", "f2"}}, "folder", {{"id", "f2"}}},
+        {{{"folder", f2}}, "folder", {{"id", f2}}},
         {{{"folder", nullptr}}, "folder", nullptr},
     };
     for (const auto& c : cases) {
@@ -145,9 +146,27 @@ TEST_F(DocsTest, EditsChangeOnlyWhatIsSentAndMovingToAnotherSpaceLeavesItsFolder
         EXPECT_EQ(answer.body["data"]["updateWall"][c.field], c.expected) << c.vars.dump();
         EXPECT_EQ(answer.body["data"]["updateWall"]["project"]["id"], shared);
     }
-    ASSERT_EQ(update_wall(ada, id, {{"folder", "f3"}}).error(), "");
+    ASSERT_EQ(update_wall(ada, id, {{"folder", f3}}).error(), "");
     EXPECT_EQ(update_wall(ada, id, {{"project", other}}).error(), "Not allowed");  // ada has not joined it
     EXPECT_EQ(update_wall(ada, id, {{"folder", "../../etc"}}).error(), "Invalid folder id");
+    // Only a live documents folder of the document's own space: any other would hide it.
+    const std::string deleted = folder(ada, shared);
+    ASSERT_EQ(gql(&ada, "mutation($f:ID!){delFolder(folder:$f){id}}", {{"f", deleted}}).error(), "");
+    Browser eve = person("eve@example.com");
+    const std::vector<std::pair<const char*, std::string>> elsewhere{
+        {"another space's", folder(ada, mine)},
+        {"a files folder", folder(ada, shared, "files")},
+        {"a deleted folder", deleted},
+        {"another team's", folder(eve, space(team_of(eve), {id_of(eve)}))},
+        {"no folder at all", "f0000000000000000000000a"},
+    };
+    for (const auto& [what, other_folder] : elsewhere) {
+        EXPECT_EQ(update_wall(ada, id, {{"folder", other_folder}}).error(), "Folder not found") << what;
+        EXPECT_EQ(set_workspace(ada, {{"id", "c" + qv::app::random_hex(12)}, {"project", shared}, {"folder", other_folder}}).error(),
+                  "Folder not found")
+            << what;
+    }
+    EXPECT_EQ(value("SELECT folder_id FROM docs WHERE id = ?1", id), f3);
 
     auto bob_ws = subscribe_docs(bob, team);
     auto moved = update_wall(ada, id, {{"project", mine}});
@@ -166,14 +185,15 @@ TEST_F(DocsTest, ListsAreScopedToASpaceOrFolderAndTheUnscopedOnePagesNewestFirst
     auto s1 = space(team_of(ada), {id_of(ada)});
     auto s2 = space(team_of(ada), {id_of(ada)});
     doc(ada, {{"title", "a"}, {"project", s1}});
-    doc(ada, {{"title", "b"}, {"project", s1}, {"folder", "f1"}});
+    const std::string f1 = folder(ada, s1);
+    doc(ada, {{"title", "b"}, {"project", s1}, {"folder", f1}});
     doc(ada, {{"title", "c"}, {"project", s2}});
     auto removed = doc(ada, {{"title", "d"}, {"project", s1}});
     ASSERT_EQ(del(ada, removed["id"].get<std::string>()).error(), "");
     sql("UPDATE docs SET updated_at = CASE title WHEN 'a' THEN '2026-01-01' WHEN 'b' THEN '2026-01-03' ELSE '2026-01-02' END", {});
 
     EXPECT_EQ(titles(walls(ada, {{"project", s1}})), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(titles(walls(ada, {{"folder", "f1"}})), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(titles(walls(ada, {{"folder", f1}})), (std::vector<std::string>{"b"}));
     EXPECT_EQ(titles(walls(ada, json::object())), (std::vector<std::string>{"b", "c", "a"}));
     EXPECT_EQ(titles(walls(ada, {{"limit", 2}, {"offset", 0}})), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(titles(walls(ada, {{"limit", 2}, {"offset", 2}})), (std::vector<std::string>{"a"}));
@@ -187,8 +207,9 @@ TEST_F(DocsTest, DuplicateCopiesTheRoomStateAndNamesTheCopy) {
         const char* title;
         const char* copy;
     };
+    const std::string f1 = folder(ada, s);
     for (const auto& c : {Case{"Plan", "Plan copy"}, Case{"", "Untitled copy"}}) {
-        auto d = doc(ada, {{"title", c.title}, {"project", s}, {"folder", "f1"}, {"description", "seed text"}});
+        auto d = doc(ada, {{"title", c.title}, {"project", s}, {"folder", f1}, {"description", "seed text"}});
         const std::string id = d["id"];
         ASSERT_TRUE(collab::append_updates(*store_, {collab::RoomKind::doc, id}, {std::string("\x01\x02\x03", 3), "second"}));
         auto answer = duplicate(ada, id);
@@ -196,7 +217,7 @@ TEST_F(DocsTest, DuplicateCopiesTheRoomStateAndNamesTheCopy) {
         const auto& copy = answer.body["data"]["duplicateWorkspace"];
         EXPECT_NE(copy["id"], id);
         EXPECT_EQ(copy["title"], c.copy);
-        EXPECT_EQ(copy["folder"]["id"], "f1");
+        EXPECT_EQ(copy["folder"]["id"], f1);
         EXPECT_EQ(copy["project"]["id"], s);
         EXPECT_EQ(copy["description"], "seed text");
         auto db = store_->connection();

@@ -91,6 +91,14 @@ TEST_F(PurgeTest, APurgedFolderTakesItsWholeTreeWhetherPurgedByHandOrByExpiry) {
         const std::string deep = folder_of(tag + "-deep", inner);
         const std::string in_top = stored_file(tag + "-top", {{"project", space_}, {"folder", top}, {"name", tag + "-top.png"}});
         const std::string in_deep = stored_file(tag + "-deep", {{"project", space_}, {"folder", deep}, {"name", tag + "-deep.png"}});
+        // A document in the tree, with its collaboration room stored as the collaboration service stores it.
+        const std::string doc = "d0c" + std::string(by_expiry ? "e" : "p") + "00000000000000000001";
+        sql("INSERT INTO docs (id, team_id, project_id, folder_id, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, 'x', 'x')",
+            {doc, team_, space_, inner});
+        for (const char* table : {"collab_updates (room, update_data, created_at) VALUES ('doc:' || ?1, x'00', 'x')",
+                                  "collab_snapshots (room, state, through_seq, updated_at) VALUES ('doc:' || ?1, x'00', 1, 'x')"}) {
+            sql(std::string("INSERT INTO ") + table, {doc});
+        }
         // A file deleted on its own inside the folder, and the folder deleted after it.
         ASSERT_EQ(del_file(*ada_, in_top).error(), "");
         ASSERT_EQ(gql(ada_.get(), "mutation($f:ID!){delFolder(folder:$f){id}}", {{"f", top}}).error(), "");
@@ -107,10 +115,36 @@ TEST_F(PurgeTest, APurgedFolderTakesItsWholeTreeWhetherPurgedByHandOrByExpiry) {
         EXPECT_EQ(root_names(), Names{}) << tag;
         for (const auto& id : {top, inner, deep}) EXPECT_EQ(value("SELECT COUNT(*) FROM folders WHERE id = ?1", id), "0") << tag;
         for (const auto& id : {in_top, in_deep}) EXPECT_EQ(value("SELECT COUNT(*) FROM files WHERE id = ?1", id), "0") << tag;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM docs WHERE id = ?1", doc), "0") << tag;
+        for (const char* table : {"collab_updates", "collab_snapshots"}) {
+            EXPECT_EQ(value(std::string("SELECT COUNT(*) FROM ") + table + " WHERE room = 'doc:' || ?1", doc), "0") << tag << " " << table;
+        }
         EXPECT_FALSE(on_disk(path(tag + "-top"))) << tag;
         EXPECT_FALSE(on_disk(path(tag + "-deep"))) << tag;
         EXPECT_FALSE(on_disk(path(tag + "-deep") + "_preview")) << tag;
     }
+}
+
+TEST_F(PurgeTest, APurgedSpaceTakesItsFilesFoldersAndObjects) {
+    auto folder = gql(ada_.get(), "mutation($p:ID!){setFolder(name:\"kept\",project:$p){id}}", {{"p", space_}});
+    ASSERT_EQ(folder.error(), "");
+    const std::string folder_id = folder.body["data"]["setFolder"]["id"];
+    const std::string loose = stored_file("loose", {{"project", space_}});
+    const std::string filed = stored_file("filed", {{"project", space_}, {"folder", folder_id}, {"name", "filed.png"}});
+    const std::string address = download(ada_.get(), loose);
+    ASSERT_EQ(gql(ada_.get(), "mutation($p:ID!){delProject(project:$p){id}}", {{"p", space_}}).error(), "");
+    // Only left, the space can come back with everything in it.
+    EXPECT_TRUE(on_disk(path("loose")));
+
+    ASSERT_EQ(purge(space_, "space").error(), "");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM projects WHERE id = ?1", space_), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM files WHERE project_id = ?1", space_), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM files WHERE id = ?1", filed), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM folders WHERE project_id = ?1", space_), "0");
+    for (const char* code : {"loose", "loose_preview", "filed", "filed_preview"}) {
+        EXPECT_FALSE(on_disk(path(code))) << code;
+    }
+    EXPECT_EQ(storage(bhttp::verb::get, address).status, 404U);
 }
 
 TEST_F(PurgeTest, RemovalsQueuedBeforeAStopAreDoneAtTheNextStart) {

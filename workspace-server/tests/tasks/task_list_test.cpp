@@ -171,6 +171,16 @@ TEST_F(TasksTest, WithoutASpaceTheListCoversTheCallersSpacesOfTheCurrentTeam) {
     ASSERT_EQ(gql(&bob, "mutation($t:ID!){followTask(task:$t){id}}", {{"t", in_shared["id"]}}).error(), "");
     chat = gql(&bob, "{getTasksNew(onlyChat:true){id}}");
     EXPECT_EQ(ids(chat.body["data"]["getTasksNew"]), std::vector<std::string>{in_shared["id"]});
+
+    // A chat someone wrote in is listed whether or not bob follows its task, and its latest
+    // message counts as activity even though the task itself was touched longer ago.
+    const std::string talked_in = task(ada, {{"project", shared.id}})["id"];
+    sql("UPDATE tasks SET updated_at = '2000-01-01T00:00:00.000Z' WHERE id = ?1", {talked_in});
+    ASSERT_EQ(gql(&ada, "mutation($t:ID){setMessage(task:$t,body:\"on it\",type:\"text\"){id}}", {{"t", talked_in}}).error(), "");
+    chat = gql(&bob, "{getTasksNew(onlyChat:true){id}}");
+    EXPECT_EQ(ids(chat.body["data"]["getTasksNew"]), (std::vector<std::string>{talked_in, in_shared["id"].get<std::string>()}));
+    // Not a chat of ada's own space, which bob does not see.
+    EXPECT_EQ(gql(&bob, "{getTasksNew(onlyChat:true){id}}").body["data"]["getTasksNew"].size(), 2U);
 }
 
 }  // namespace
