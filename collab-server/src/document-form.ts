@@ -120,6 +120,8 @@ export async function stateFromDescription(form: 'blocks' | 'text', data: string
   if (form === 'blocks') {
     const parsed: unknown = JSON.parse(data);
     if (!Array.isArray(parsed)) throw new Error('the stored description is not a block list');
+    const isBlock = (item: unknown) => typeof item === 'object' && item !== null && typeof (item as { type?: unknown }).type === 'string';
+    if (!parsed.every(isBlock)) throw new Error('the stored block list holds something other than blocks');
     blocks = parsed;
   } else {
     blocks = data.split(/\r?\n/).map((line) => ({ type: 'paragraph', content: line }));

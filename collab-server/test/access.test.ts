@@ -69,11 +69,11 @@ describe('access', () => {
         'password changed on another device',
         async ({ email }) => {
           const other = await signIn(workspace, email);
-          return other.gql('mutation E($id:ID!){ediUser(id:$id,password:"a new password"){id}}', { id: other.user.id });
+          return other.gql('mutation E($id:ID!){ediUser(id:$id,password:"a new password",currentPassword:"correct horse"){id}}', { id: other.user.id });
         },
         4401,
       ],
-      ['account removed', ({ victim }) => victim.gql('mutation{removeAccount}'), 4401],
+      ['account removed', ({ victim }) => victim.gql('mutation{removeAccount(password:"correct horse")}'), 4401],
       [
         'removed from the team',
         ({ owner, victim, team }) =>

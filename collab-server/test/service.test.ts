@@ -325,12 +325,12 @@ describe('storage', () => {
     await synced(a);
     for (let i = 0; i < 7; i++) {
       a.doc.getText('t').insert(i, String(i));
-      await until(async () => Number(workspace.sql("SELECT COUNT(*) FROM collab_updates WHERE room = 'compact1'")) + Number(workspace.sql("SELECT COUNT(*) FROM collab_snapshots WHERE room = 'compact1'")) > 0, 'storage');
+      await until(async () => Number(workspace.sql("SELECT COUNT(*) FROM collab_updates WHERE room = 'task:compact1'")) + Number(workspace.sql("SELECT COUNT(*) FROM collab_snapshots WHERE room = 'task:compact1'")) > 0, 'storage');
     }
-    await until(() => workspace.sql("SELECT COUNT(*) FROM collab_snapshots WHERE room = 'compact1'") === '1', 'a snapshot');
-    expect(Number(workspace.sql("SELECT COUNT(*) FROM collab_updates WHERE room = 'compact1'"))).toBeLessThan(7);
+    await until(() => workspace.sql("SELECT COUNT(*) FROM collab_snapshots WHERE room = 'task:compact1'") === '1', 'a snapshot');
+    expect(Number(workspace.sql("SELECT COUNT(*) FROM collab_updates WHERE room = 'task:compact1'"))).toBeLessThan(7);
     a.destroy();
-    await until(() => workspace.sql("SELECT COUNT(*) FROM collab_updates WHERE room = 'compact1'") === '0', 'compaction on unload');
+    await until(() => workspace.sql("SELECT COUNT(*) FROM collab_updates WHERE room = 'task:compact1'") === '0', 'compaction on unload');
     expect((await storedDoc(workspace.apiUrl, workspace.dataDir, 'compact1')).getText('t').toString()).toBe('0123456');
   });
 
