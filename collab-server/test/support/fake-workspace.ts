@@ -29,6 +29,11 @@ export class FakeWorkspace {
       req.on('data', (chunk: Buffer) => (body += chunk.toString()));
       req.on('end', () => {
         const call = req.url?.split('/').pop() ?? '';
+        // The access feed asks for a socket; this stand-in has none to give.
+        if (req.method !== 'POST') {
+          res.writeHead(404).end('{}');
+          return;
+        }
         this.calls.set(call, (this.calls.get(call) ?? 0) + 1);
         if (this.compactFails && call.startsWith('compact')) {
           res.writeHead(413).end('{}');
