@@ -28,19 +28,24 @@ export function AssigneeStack({ users }: { users: Task['users'] }) {
 export function CompleteButton({ task }: { task: Task }) {
   const { isCompleted, canComplete, toggleCompleted } = useTaskComplete(task);
   if (!canComplete) return null;
+  return <CompleteToggle completed={isCompleted} onToggle={toggleCompleted} />;
+}
+
+/** The round complete button, told whether the task is complete: a list works that out for its rows. */
+export function CompleteToggle({ completed, onToggle }: { completed: boolean; onToggle: () => void }) {
   return (
     <PlainButton
       type="button"
       className="qv-task-complete"
-      aria-label={isCompleted ? 'Mark as not complete' : 'Mark as complete'}
+      aria-label={completed ? 'Mark as not complete' : 'Mark as complete'}
       data-testid="task-complete"
       onPointerDown={(e) => e.stopPropagation()}
       onClick={(e) => {
         e.stopPropagation();
-        toggleCompleted();
+        onToggle();
       }}
     >
-      <Icon icon={isCompleted ? CheckCircle2 : Circle} size={16} />
+      <Icon icon={completed ? CheckCircle2 : Circle} size={16} />
     </PlainButton>
   );
 }

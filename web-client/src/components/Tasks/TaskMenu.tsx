@@ -32,6 +32,11 @@ interface TaskMenuProps {
  */
 export function TaskMenu(props: TaskMenuProps) {
   const { t } = useTranslation();
+  return <TaskMenuButton {...props} label={t('tasks.menu.open', { defaultValue: 'Task menu' })} />;
+}
+
+/** The menu's button with its label given, for a list that translates it once for all its rows. */
+export function TaskMenuButton({ label, ...props }: TaskMenuProps & { label: string }) {
   const [armed, setArmed] = useState(false);
   if (armed) return <LoadedTaskMenu {...props} />;
   const arm = (e: { stopPropagation: () => void }) => {
@@ -42,7 +47,7 @@ export function TaskMenu(props: TaskMenuProps) {
     <PlainButton
       type="button"
       className="qv-icon-button"
-      aria-label={t('tasks.menu.open', { defaultValue: 'Task menu' })}
+      aria-label={label}
       aria-haspopup="menu"
       data-testid="task-menu"
       onPointerDown={arm}

@@ -15,6 +15,18 @@ export interface UseColumnTasksOptions extends ColumnScope {
   resolveTask?: (task: Task) => Task;
 }
 
+// Each cached task resolved once per resolver: a page loaded keeps the tasks already shown
+// the same objects, so their rows, memoized on the task, are not drawn again.
+const resolvedTasks = new WeakMap<(task: Task) => Task, WeakMap<Task, Task>>();
+
+function resolvedOnce(resolveTask: (task: Task) => Task, task: Task): Task {
+  let byTask = resolvedTasks.get(resolveTask);
+  if (!byTask) resolvedTasks.set(resolveTask, (byTask = new WeakMap()));
+  let resolved = byTask.get(task);
+  if (!resolved) byTask.set(task, (resolved = resolveTask(task)));
+  return resolved;
+}
+
 /** One column's tasks, loaded page by page once the column is near the screen. */
 export function useColumnTasks({ projectId, stateProject, duedate, assignees, listId, filters, skip = false, sort, sortDirection, resolveTask }: UseColumnTasksOptions) {
   const variables = useMemo(
@@ -66,7 +78,7 @@ export function useColumnTasks({ projectId, stateProject, duedate, assignees, li
   }, [hasMore, skip, fetchMore, variables, loadedPages, identity]);
 
   const tasks = useMemo(() => {
-    const resolved = resolveTask ? rawTasks.map(resolveTask) : rawTasks;
+    const resolved = resolveTask ? rawTasks.map((task) => resolvedOnce(resolveTask, task)) : rawTasks;
     return columnTasks(resolved, { stateProject, duedate, listId }, filters);
   }, [rawTasks, resolveTask, stateProject, duedate, listId, filters]);
 
