@@ -108,6 +108,7 @@ const RowBody = memo(function RowBody({ task, selected, subtasks, shared }: RowB
           value={task.stateProject?.id ?? ''}
           options={shared.pickerOptions}
           onChange={(stateProject) => void shared.updateTask({ id: task.id, stateProject })}
+          deferMenu
         />
       ) : null}
       <span className="qv-task-card__code">{taskCode(task, shared.resolveSpace(task.project?.id))}</span>

@@ -13,14 +13,16 @@ const OPTIONS = [
 
 describe('kit controls inside a clickable row', () => {
   it.each([
-    ['a chosen value', 'a', 'Alpha'],
-    ['no chosen value', '', 'Pick one'],
-  ])('a select shows %s on its trigger and hands over the choice without clicking the row', (_name, value, shown) => {
+    ['a chosen value', 'a', 'Alpha', false],
+    ['no chosen value', '', 'Pick one', false],
+    ['a chosen value, its menu set up on first use,', 'a', 'Alpha', true],
+    ['no chosen value, its menu set up on first use,', '', 'Pick one', true],
+  ])('a select shows %s on its trigger and hands over the choice without clicking the row', (_name, value, shown, deferMenu) => {
     const onChange = vi.fn();
     const onRow = vi.fn();
     render(
       <div onClick={onRow} onPointerDown={onRow}>
-        <Select aria-label="Letter" value={value} options={OPTIONS} onChange={onChange} placeholder="Pick one" />
+        <Select aria-label="Letter" value={value} options={OPTIONS} onChange={onChange} placeholder="Pick one" deferMenu={deferMenu} />
       </div>,
     );
     const trigger = screen.getByRole('button', { name: 'Letter' });
@@ -30,6 +32,18 @@ describe('kit controls inside a clickable row', () => {
     expect(screen.getByTestId('beta-icon')).toBeTruthy();
     fireEvent.click(beta);
     expect(onChange).toHaveBeenCalledWith('b');
+    expect(onRow).not.toHaveBeenCalled();
+  });
+
+  it.each(['Enter', ' ', 'ArrowDown'])('a select whose menu is set up on first use opens from the keyboard (%j) without reaching the row', async (key) => {
+    const onRow = vi.fn();
+    render(
+      <div onKeyDown={onRow}>
+        <Select aria-label="Letter" value="a" options={OPTIONS} onChange={vi.fn()} deferMenu />
+      </div>,
+    );
+    fireEvent.keyDown(screen.getByRole('button', { name: 'Letter' }), { key });
+    expect(await screen.findByRole('menuitemradio', { name: 'Beta' })).toBeTruthy();
     expect(onRow).not.toHaveBeenCalled();
   });
 
