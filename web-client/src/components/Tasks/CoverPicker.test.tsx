@@ -2,7 +2,7 @@ import { MockedProvider, type MockedResponse } from '@apollo/client/testing';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import 'src/test-support';
-import { GET_FILES, SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
+import { GET_FILES, SIGNED_UPLOAD_URL, SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
 import { coverFileProblem, displayableCover, MAX_COVER_BYTES } from 'src/hooks/tasks/cover-file';
 import { createCache } from 'src/utils/apollo/create-cache';
 import { initTranslations } from 'src/utils/startup/i18n';
@@ -38,9 +38,41 @@ describe('cover files and addresses', () => {
 });
 
 describe('cover picker', () => {
+  // What reached storage: the picture goes there as a file, never through the API.
+  const stored: { address: string; type: string; size: number }[] = [];
+  class StorageXhr {
+    status = 0;
+    upload = {};
+    onload: (() => void) | null = null;
+    onerror: (() => void) | null = null;
+    private address = '';
+    private type = '';
+    open(_method: string, address: string) {
+      this.address = address;
+    }
+    setRequestHeader(_name: string, value: string) {
+      this.type = value;
+    }
+    send(body: Blob) {
+      stored.push({ address: this.address, type: this.type, size: body.size });
+      this.status = 200;
+      queueMicrotask(() => this.onload?.());
+    }
+  }
+  beforeAll(() => {
+    vi.stubGlobal('XMLHttpRequest', StorageXhr);
+    document.cookie = `user=${encodeURIComponent(JSON.stringify({ id: 'u1', teamId: 't1' }))}`;
+  });
+
   function setup(spaceId?: string) {
     const uploads: Record<string, unknown>[] = [];
+    stored.length = 0;
     const mocks: MockedResponse[] = [
+      {
+        request: { query: SIGNED_UPLOAD_URL },
+        variableMatcher: (v) => typeof v.filename === 'string' && v.filename.startsWith('t1/covers/u1/') && v.filetype === 'image/png',
+        result: (v) => ({ data: { signedUploadURL: { __typename: 'SignedUpload', original: `https://storage.example/${String(v.filename)}?sig=1`, thumbnail: null } } }),
+      },
       {
         request: { query: SUGGEST_PICS, variables: { name: 'Launch', value: 9 } },
         result: { data: { suggestPics: [{ __typename: 'Pic', img: 'https://pics.example/rocket.jpg', name: 'Rocket' }] } },
@@ -74,18 +106,20 @@ describe('cover picker', () => {
     expect(onPick).toHaveBeenCalledWith('https://pics.example/rocket.jpg');
   });
 
-  it('uploads an image as a data address into covers, and refuses other files without sending them', async () => {
+  it('uploads an image as a file and has it copied into covers, and refuses other files without sending them', async () => {
     const { uploads, onPick, onRemove } = setup();
     fireEvent.click(screen.getByRole('tab', { name: 'Upload' }));
     const input = screen.getByTestId('cover-file');
     fireEvent.change(input, { target: { files: [new File(['hello'], 'notes.txt', { type: 'text/plain' })] } });
     expect((await screen.findByRole('alert')).textContent).toBe('Please select an image file');
     expect(uploads).toHaveLength(0);
+    expect(stored).toHaveLength(0);
 
     fireEvent.change(input, { target: { files: [new File([new Uint8Array([1, 2, 3])], 'pic.png', { type: 'image/png' })] } });
     await waitFor(() => expect(onPick).toHaveBeenCalledWith('https://cdn.example/covers/x.png'));
     expect(uploads[0]).toMatchObject({ folder: 'covers', name: 'pic.png' });
-    expect(String(uploads[0].file)).toMatch(/^data:image\/png;base64,/);
+    expect(String(uploads[0].file)).toMatch(/^t1\/covers\/u1\/[0-9a-f-]{36}$/);
+    expect(stored).toEqual([{ address: `https://storage.example/${String(uploads[0].file)}?sig=1`, type: 'image/png', size: 3 }]);
 
     fireEvent.click(screen.getByTestId('cover-remove'));
     expect(onRemove).toHaveBeenCalled();

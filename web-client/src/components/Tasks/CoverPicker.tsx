@@ -1,11 +1,12 @@
-import { useMutation, useQuery } from '@apollo/client';
+import { useApolloClient, useMutation, useQuery } from '@apollo/client';
 import { useEffect, useState, type ChangeEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { GET_FILES, SUGGEST_PICS, UPLOAD_PUBLIC_FILE } from 'src/js/queries';
 import type { File as FileRecord } from 'src/js/types/file';
 import { isPictureFile, previewSources } from 'src/utils/files/file-address';
 import { Button, dispatchToast, Input, PlainButton } from 'src/tessel';
-import { coverFileProblem, firstWord, readAsDataUrl } from 'src/hooks/tasks/cover-file';
+import { coverFileProblem, firstWord, stageCover } from 'src/hooks/tasks/cover-file';
+import { cookieUser } from 'src/utils/helpers/session-cookie';
 
 interface Pic {
   img: string;
@@ -52,7 +53,10 @@ export function CoverPicker({ title, hasCover, onPick, onRemove, spaceId }: Cove
     return () => window.clearTimeout(timer);
   }, [search]);
   const pics = useQuery<{ suggestPics: Pic[] }>(SUGGEST_PICS, { variables: { name: query, value: 9 }, skip: !query, context: { silentError: true } });
-  const [upload, { loading: uploading }] = useMutation<{ uploadPublicFile: { url: string } | null }>(UPLOAD_PUBLIC_FILE);
+  const client = useApolloClient();
+  const [upload, { loading: copying }] = useMutation<{ uploadPublicFile: { url: string } | null }>(UPLOAD_PUBLIC_FILE);
+  const [staging, setStaging] = useState(false);
+  const uploading = copying || staging;
   const [problem, setProblem] = useState<string | null>(null);
 
   const uploadFile = async (event: ChangeEvent<HTMLInputElement>) => {
@@ -70,7 +74,11 @@ export function CoverPicker({ title, hasCover, onPick, onRemove, spaceId }: Cove
     }
     setProblem(null);
     try {
-      const result = await upload({ variables: { file: await readAsDataUrl(file), folder: 'covers', name: file.name } });
+      const user = cookieUser();
+      if (!user?.teamId) throw new Error('signed out');
+      setStaging(true);
+      const staged = await stageCover(client, file, { id: user.id, teamId: user.teamId }).finally(() => setStaging(false));
+      const result = await upload({ variables: { file: staged, folder: 'covers', name: file.name } });
       const url = result.data?.uploadPublicFile?.url;
       if (!url) throw new Error('no address');
       onPick(url);

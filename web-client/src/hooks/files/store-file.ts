@@ -4,7 +4,7 @@ import type { File as FileRecord } from 'src/js/types/file';
 import { updateFileCache } from 'src/utils/cache-utils/update-utils';
 import { generateFilePreview } from 'src/utils/files/file-preview';
 import { resolveType, retype } from 'src/utils/files/file-type';
-import { uploadFileToGcs } from 'src/utils/files/file-upload';
+import { assertUploadable, uploadFileToGcs } from 'src/utils/files/file-upload';
 
 export interface FileOwner {
   project: string;
@@ -15,7 +15,7 @@ export interface FileOwner {
 /**
  * One picked file stored under `location` and then registered with `setFile`: its type corrected
  * from its first bytes and a thumbnail made first. Null when the bytes could not be stored; a
- * refused registration throws.
+ * refused registration throws, and so does a file too large to store (FileTooLargeError).
  */
 export async function storeFile(
   client: ApolloClient<object>,
@@ -25,6 +25,8 @@ export async function storeFile(
   owner: FileOwner,
   onProgress?: (percent: number) => void,
 ): Promise<FileRecord | null> {
+  // Before the thumbnail is made: a file storage refuses is not read at all.
+  assertUploadable(picked);
   const name = (picked as File).name || 'file';
   const type = (await resolveType(picked)) || 'application/octet-stream';
   const body = retype(picked, type);

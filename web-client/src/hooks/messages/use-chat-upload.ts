@@ -1,7 +1,9 @@
 import { useApolloClient } from '@apollo/client';
 import { useCallback, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 import { generateCuid } from 'src/js/types';
 import { storeFile } from 'src/hooks/files/store-file';
+import { noticeTooLarge } from 'src/hooks/files/too-large-notice';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import type { ChatRef } from './message-view';
 import { useMessageCreate } from './use-message-create';
@@ -24,10 +26,12 @@ export interface ChatUploadState {
  * Posting attachments into a chat, one file after another: the bytes and a thumbnail go to
  * storage, the file is recorded for the chat (and its space), then a file message carries it.
  * `spaceId` is the chat's space (a task chat's task's space); without it nothing is posted.
- * Answers how many files could not be posted.
+ * Answers how many files could not be posted for reasons other than their size (a file too
+ * large is refused before sending, with its own notice).
  */
 export function useChatUpload(chat: ChatRef, spaceId: string | null | undefined) {
   const client = useApolloClient();
+  const { t } = useTranslation();
   const { sendMessage } = useMessageCreate();
   const [uploading, setUploading] = useState<ChatUploadState | null>(null);
 
@@ -53,14 +57,17 @@ export function useChatUpload(chat: ChatRef, spaceId: string | null | undefined)
           if (!file) throw new Error('not recorded');
           await sendMessage(SHARED_FILE_BODY, chat, { id: generateCuid(), file: file.id, parentId: parentId ?? null });
         } catch (error) {
-          console.error('attachment failed', name, error);
-          failed += 1;
+          // A file over the size limit is told apart at once; retrying it would not help.
+          if (!noticeTooLarge(t, error, name)) {
+            console.error('attachment failed', name, error);
+            failed += 1;
+          }
         }
       }
       setUploading(null);
       return failed;
     },
-    [chat, client, sendMessage, spaceId],
+    [chat, client, sendMessage, spaceId, t],
   );
 
   return { onUploadImage, uploading };

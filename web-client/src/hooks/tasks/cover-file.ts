@@ -1,3 +1,6 @@
+import type { ApolloClient } from '@apollo/client';
+import { signedUploadUrls, uploadToSignedUrl } from 'src/utils/files/file-upload';
+
 /** Largest cover image accepted for upload. */
 export const MAX_COVER_BYTES = 10 * 1024 * 1024;
 
@@ -10,14 +13,17 @@ export function coverFileProblem(file: Pick<File, 'type' | 'size'>): CoverFilePr
   return null;
 }
 
-/** The file as a data address, the form `uploadPublicFile` takes. */
-export function readAsDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
-    reader.readAsDataURL(file);
-  });
+/**
+ * Uploads a picked cover as a file, to the user's own staging folder of covers, and answers its
+ * path: `uploadPublicFile` copies it from there to the public cover. Sending files as data
+ * addresses in the request instead would put a third more bytes through the API, in memory.
+ */
+export async function stageCover(client: ApolloClient<object>, file: Blob, user: { id: string; teamId: string }): Promise<string> {
+  const path = [user.teamId, 'covers', user.id, crypto.randomUUID()].join('/');
+  const addresses = await signedUploadUrls(client, path, file.type);
+  if (!addresses) throw new Error('no upload address');
+  await uploadToSignedUrl(addresses.original, file, file.type);
+  return path;
 }
 
 /**

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { ApolloClient } from '@apollo/client';
-import { uploadFileToGcs, uploadToSignedUrl } from './file-upload';
+import { FileTooLargeError, MAX_UPLOAD_BYTES, uploadFileToGcs, uploadToSignedUrl, uploadToUrl } from './file-upload';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 const client = {} as ApolloClient<any>;
@@ -74,5 +74,25 @@ describe('uploads to signed addresses', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     expect(await uploadFileToGcs(client, file, thumb, 't/s/files/c', undefined, { signed, put: put as never })).toBeNull();
     error.mockRestore();
+  });
+
+  it('a file over the storage limit is refused before anything is asked or sent, with the limit in the message', async () => {
+    const huge = { size: MAX_UPLOAD_BYTES + 1, type: 'video/mp4' } as Blob;
+    const signed = vi.fn(async () => addresses);
+    const put = vi.fn(async () => undefined);
+    const refused = uploadFileToGcs(client, huge, undefined, 't/s/files/c', undefined, { signed, put });
+    await expect(refused).rejects.toThrow(new FileTooLargeError());
+    await expect(refused).rejects.toThrow('File is too large (max 2.0 GB)');
+    expect(signed).not.toHaveBeenCalled();
+    expect(put).not.toHaveBeenCalled();
+    const limit = { size: MAX_UPLOAD_BYTES, type: 'video/mp4' } as Blob;
+    await expect(uploadFileToGcs(client, limit, undefined, 't/s/files/c', undefined, { signed, put })).resolves.toEqual({});
+  });
+
+  it.each([
+    ['signed PUT', () => uploadToSignedUrl('https://put/x', new Blob(['x']), 'image/png', undefined, () => fakeXhr(413) as never)],
+    ['editor PUT', () => uploadToUrl(new Blob(['x']), 'https://put/x', async () => new Response('{}', { status: 413 }))],
+  ])('storage answering 413 to a %s is told as too large, not as a failure', async (_name, send) => {
+    await expect(send()).rejects.toBeInstanceOf(FileTooLargeError);
   });
 });

@@ -1,8 +1,25 @@
 // Bytes go straight to storage: the server signs a PUT address per object (and one for its
 // `_preview` thumbnail), the browser sends the bytes there, and only then is the file recorded.
 import type { ApolloClient } from '@apollo/client';
+import { readableSize } from 'src/components/basics/gallery/gallery-items';
 import { SIGNED_UPLOAD_URL } from 'src/js/queries';
 import { THUMBNAIL_SUFFIX, THUMBNAIL_TYPE } from './file-preview';
+
+/** The largest file storage keeps (the server's default object limit). */
+export const MAX_UPLOAD_BYTES = 2 * 1024 ** 3;
+
+/** A file refused for its size: checked before anything is sent, or answered 413 by storage. */
+export class FileTooLargeError extends Error {
+  constructor(readonly maxBytes: number = MAX_UPLOAD_BYTES) {
+    super(`File is too large (max ${readableSize(maxBytes)})`);
+    this.name = 'FileTooLargeError';
+  }
+}
+
+/** Throws FileTooLargeError for a file storage would refuse, so no time is spent sending it. */
+export function assertUploadable(file: Blob, maxBytes: number = MAX_UPLOAD_BYTES): void {
+  if (file.size > maxBytes) throw new FileTooLargeError(maxBytes);
+}
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Client = ApolloClient<any>;
@@ -44,7 +61,10 @@ export function uploadToSignedUrl(
         if (event.lengthComputable && event.total > 0) onProgress((event.loaded / event.total) * 100);
       };
     }
-    xhr.onload = () => (xhr.status === 200 ? resolve() : reject(new Error(`S3 Upload failed with status ${xhr.status}`)));
+    xhr.onload = () => {
+      if (xhr.status === 200) resolve();
+      else reject(xhr.status === 413 ? new FileTooLargeError() : new Error(`S3 Upload failed with status ${xhr.status}`));
+    };
     xhr.onerror = () => reject(new Error('Upload network error'));
     xhr.send(body);
   });
@@ -58,6 +78,7 @@ export function uploadToUrl(file: Blob, address: string, fetchImpl: typeof fetch
     body: file,
   }).then(
     (res) => {
+      if (res.status === 413) throw new FileTooLargeError();
       if (res.status < 200 || res.status >= 300) throw new Error(`Upload failed with status ${res.status}`);
       return true as const;
     },
@@ -80,7 +101,8 @@ export interface UploadDeps {
 /**
  * Stores a file and its thumbnail at `path`. A failed thumbnail only means no thumbnail path;
  * when no address can be had or the original is not stored, the failure is logged and null
- * returned, so the caller records nothing.
+ * returned, so the caller records nothing. A file too large for storage throws
+ * FileTooLargeError instead, so the caller can say why.
  */
 export async function uploadFileToGcs(
   client: Client,
@@ -92,6 +114,7 @@ export async function uploadFileToGcs(
 ): Promise<StoredUpload | null> {
   const signed = deps.signed ?? signedUploadUrls;
   const put = deps.put ?? uploadToSignedUrl;
+  assertUploadable(file);
   try {
     const addresses = await signed(client, path, file.type);
     if (!addresses) throw new Error('no upload address');
@@ -105,6 +128,7 @@ export async function uploadFileToGcs(
     const [, stored] = await Promise.all([put(addresses.original, file, file.type, onProgress), thumbnailStored]);
     return stored ? { thumbnailPath: `${path}${THUMBNAIL_SUFFIX}` } : {};
   } catch (error) {
+    if (error instanceof FileTooLargeError) throw error;
     console.error('upload failed', error);
     return null;
   }

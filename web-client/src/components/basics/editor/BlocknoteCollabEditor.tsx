@@ -3,8 +3,10 @@ import '@blocknote/mantine/style.css';
 import './editor.css';
 import { useApolloClient } from '@apollo/client';
 import { useCallback, useEffect, useMemo, useState, type Ref } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router';
 import { useYjsProvider } from 'src/hooks/docs/use-yjs-provider';
+import { noticeTooLarge } from 'src/hooks/files/too-large-notice';
 import { collaborationRoom } from 'src/hooks/docs/use-yjs-provider-connect';
 import { cookieUser } from 'src/utils/helpers/session-cookie';
 import { CollabEditorView, type CollabEditorHandle } from './CollabEditorView';
@@ -59,6 +61,7 @@ export default function BlocknoteCollabEditor(props: BlocknoteCollabProps) {
   const connection = useYjsProvider(collaborationRoom(category && ROOM_KINDS[category], id));
   const { provider, doc, user, isConnected, isSynced, hasSynced, loadFailed, retry } = connection;
   const client = useApolloClient();
+  const { t } = useTranslation();
   const params = useParams();
   const routeSpace = spaceId ?? params.project ?? null;
   const teamId = cookieUser()?.teamId;
@@ -66,8 +69,12 @@ export default function BlocknoteCollabEditor(props: BlocknoteCollabProps) {
 
   const uploadFile = useMemo(() => {
     if (!canUpload || !teamId || !routeSpace) return undefined;
-    return (file: File) => uploadEditorFile(client, { teamId, spaceId: routeSpace, room: id }, file);
-  }, [canUpload, client, teamId, routeSpace, id]);
+    return (file: File) =>
+      uploadEditorFile(client, { teamId, spaceId: routeSpace, room: id }, file).catch((error: unknown) => {
+        noticeTooLarge(t, error, file.name);
+        throw error;
+      });
+  }, [canUpload, client, teamId, routeSpace, id, t]);
 
   const resolveFileUrl = useCallback((url: string) => readableAddress(client, url), [client]);
 

@@ -3,7 +3,7 @@ import { SIGNED_DOWNLOAD_PUBLIC_URL_DOC } from 'src/js/queries';
 import { config } from 'src/utils/startup/config';
 import { storageAddress } from 'src/utils/files/file-address';
 import { resolveType, retype } from 'src/utils/files/file-type';
-import { signedUploadUrls, uploadToUrl } from 'src/utils/files/file-upload';
+import { assertUploadable, signedUploadUrls, uploadToUrl } from 'src/utils/files/file-upload';
 
 // Editor uploads go through the shared upload service; these names stay for the editor.
 export { storageAddress, uploadToUrl };
@@ -45,6 +45,7 @@ export interface EditorUploadTarget {
 
 /** Uploads one file and returns the address the block stores. */
 export async function uploadEditorFile(client: Client, target: EditorUploadTarget, file: File): Promise<string> {
+  assertUploadable(file);
   const path = editorUploadPath(target.teamId, target.spaceId, target.room, crypto.randomUUID());
   // A file whose name lost its extension is stored under the type its first bytes name.
   const type = (await resolveType(file)) || 'application/octet-stream';
