@@ -22,6 +22,17 @@ describe('brain stream', () => {
     expect(decodeDataLine(payload)).toBe(text);
   });
 
+  it('marks an answer that declines the question, apart from its text', () => {
+    const parser = new BrainStreamParser();
+    expect(parser.push('loading: Reading\nrefusal: true\ndata: "I cannot "\ndata: "translate."\n')).toEqual([
+      { kind: 'loading', status: 'Reading' },
+      { kind: 'refusal' },
+      { kind: 'text', text: 'I cannot ' },
+      { kind: 'text', text: 'translate.' },
+    ]);
+    expect(parseBrainLine('refusal: false')).toBeNull();
+  });
+
   it('skips thinking steps without a label and malformed or foreign lines', () => {
     expect(parseBrainLine('thinking: {"label":"Search","status":"active"}')).toEqual({
       kind: 'thinking',

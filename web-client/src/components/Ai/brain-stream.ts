@@ -2,6 +2,8 @@
 export type BrainEvent =
   | { kind: 'text'; text: string }
   | { kind: 'loading'; status: string }
+  /** The answer declines the question: its text is the reason, to show and never to apply. */
+  | { kind: 'refusal' }
   | { kind: 'thinking'; step: Record<string, unknown> & { label: string } }
   | { kind: 'bootstrapping'; event: Record<string, unknown> & { stage: 'bootstrap'; phase: string } };
 
@@ -44,6 +46,7 @@ export function parseBrainLine(line: string): BrainEvent | null {
   const trimmed = line.endsWith('\r') ? line.slice(0, -1) : line;
   if (trimmed.startsWith('data:')) return { kind: 'text', text: decodeDataLine(trimmed.slice(5)) };
   if (trimmed.startsWith('loading:')) return { kind: 'loading', status: trimmed.slice(8).trim() };
+  if (trimmed.startsWith('refusal:')) return trimmed.slice(8).trim() === 'true' ? { kind: 'refusal' } : null;
   if (trimmed.startsWith('thinking:')) {
     const step = parseObject(trimmed.slice(9));
     return step && typeof step.label === 'string' && step.label ? { kind: 'thinking', step: step as { label: string } } : null;

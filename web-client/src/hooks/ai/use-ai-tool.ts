@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { readBrainStream } from 'src/components/Ai/brain-stream';
-import { fetchBrain } from 'src/components/Ai/fetch-brain';
+import { AUTH_FAILED_MESSAGE, fetchBrain, RATE_LIMIT_MESSAGE } from 'src/components/Ai/fetch-brain';
 import { requestAction, type AiActionId } from 'src/components/basics/editor/ai-actions';
 import { applyAnswer, type AiAsk } from 'src/components/basics/editor/ai-apply';
 import type { QvBlock, QvEditor } from 'src/components/basics/editor/schema';
@@ -21,12 +21,43 @@ export interface AiToolOptions {
   onApplied?: () => void;
 }
 
+/** Why asking failed, for the person: what happened, and the server's own words when it gave some. */
+export interface AiToolError {
+  message: string;
+  detail?: string;
+}
+
+/** The `error` text of a JSON error body, if there is one. */
+async function serverError(response: Response): Promise<string | undefined> {
+  try {
+    const body = (await response.json()) as { error?: unknown };
+    return typeof body?.error === 'string' && body.error ? body.error : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * The text a question is about. Blocks to be replaced go as Markdown, so headings and lists come
+ * back as headings and lists and the answer can be laid over the blocks it rewrites.
+ */
+async function questionText(editor: QvEditor, ask: AiAsk): Promise<string> {
+  if (ask.target.mode !== 'replace') return ask.text;
+  const blocks = ask.target.blockIds.map((id) => editor.getBlock(id)).filter((b): b is QvBlock => b !== undefined);
+  if (blocks.length === 0) return ask.text;
+  const markdown = (await editor.blocksToMarkdownLossy(blocks)).trim();
+  return markdown || ask.text;
+}
+
 /** The assistant tool of one editor: asks, streams the answer, and writes it where it was asked for. */
 export function useAiTool({ editor, ask, close, title, itemId, spaceId, category, onApplied }: AiToolOptions) {
   const { t } = useTranslation();
   const { openDialog, showToast } = useDialog();
   const [loading, setLoading] = useState(false);
   const [streamingMessage, setStreamingMessage] = useState('');
+  // The answer declines the question: shown, never written into the document.
+  const [refused, setRefused] = useState(false);
+  const [error, setError] = useState<AiToolError | null>(null);
   const running = useRef<AbortController | null>(null);
 
   const cancel = useCallback(() => {
@@ -35,14 +66,47 @@ export function useAiTool({ editor, ask, close, title, itemId, spaceId, category
   }, []);
   useEffect(() => cancel, [cancel]);
 
+  const failedWith = useCallback(
+    (status: number, detail?: string): AiToolError => {
+      switch (status) {
+        case 400:
+          return { message: t('ai.error.badQuestion', { defaultValue: 'The assistant could not take this question.' }), detail };
+        case 403:
+          return { message: t('ai.error.forbidden', { defaultValue: 'You are not allowed to ask the assistant about this.' }), detail };
+        case 404:
+          return { message: t('ai.error.notFound', { defaultValue: 'This item no longer exists.' }), detail };
+        case 503:
+          return { message: t('ai.error.unavailable', { defaultValue: 'The assistant is switched off on this server.' }), detail };
+        case 502:
+          return { message: t('ai.error.noAnswer', { defaultValue: 'The assistant could not answer. Please try again.' }), detail };
+        default:
+          return {
+            message: t('ai.error.status', { defaultValue: 'The assistant did not answer (error {{status}}).', status }),
+            detail,
+          };
+      }
+    },
+    [t],
+  );
+
   const send = useCallback(
-    async (message: string, action: string) => {
+    async (text: string | (() => Promise<string>), action: string) => {
       cancel();
       const controller = new AbortController();
       running.current = controller;
       setLoading(true);
       setStreamingMessage('');
+      setRefused(false);
+      setError(null);
+      let answered = false;
       try {
+        const message = typeof text === 'string' ? text : await text();
+        if (!message.trim()) {
+          setError({
+            message: t('ai.error.empty', { defaultValue: 'There is no text to ask about yet. Write something or select some text first.' }),
+          });
+          return;
+        }
         const response = await fetchBrain(
           {
             message,
@@ -55,23 +119,42 @@ export function useAiTool({ editor, ask, close, title, itemId, spaceId, category
           },
           controller.signal,
           {
-            rateLimited: (text) =>
-              showToast({ variant: 'info', title: t('ai.rateLimit', { defaultValue: 'Rate Limit Exceeded' }), description: text }),
+            rateLimited: (limit) =>
+              showToast({ variant: 'info', title: t('ai.rateLimit', { defaultValue: 'Rate Limit Exceeded' }), description: limit }),
           },
         );
         if (!response.ok || !response.body) {
-          console.error('The assistant did not answer:', response.status);
+          if (!controller.signal.aborted) setError(failedWith(response.status, response.ok ? undefined : await serverError(response)));
           return;
         }
         await readBrainStream(
           response.body,
           (event) => {
-            if (event.kind === 'text' && !controller.signal.aborted) setStreamingMessage((shown) => shown + event.text);
+            if (controller.signal.aborted) return;
+            if (event.kind === 'refusal') setRefused(true);
+            if (event.kind === 'text' && event.text) {
+              answered = true;
+              setStreamingMessage((shown) => shown + event.text);
+            }
           },
           controller.signal,
         );
-      } catch (error) {
-        if (!controller.signal.aborted) console.error('Asking the assistant failed:', error);
+        if (!answered && !controller.signal.aborted) {
+          setError({ message: t('ai.error.emptyAnswer', { defaultValue: 'The assistant gave no answer. Please try again.' }) });
+        }
+      } catch (caught) {
+        if (controller.signal.aborted) return;
+        const text = caught instanceof Error ? caught.message : '';
+        if (text === RATE_LIMIT_MESSAGE) {
+          setError({ message: t('ai.error.rateLimit', { defaultValue: 'Too many questions at once. Please try again later.' }) });
+        } else if (text === AUTH_FAILED_MESSAGE) {
+          setError({ message: t('ai.error.signIn', { defaultValue: 'Your session has ended. Please sign in again.' }) });
+        } else {
+          setError({
+            message: t('ai.error.network', { defaultValue: 'Could not reach the assistant. Check your connection and try again.' }),
+            detail: text || undefined,
+          });
+        }
       } finally {
         if (running.current === controller) {
           running.current = null;
@@ -79,13 +162,15 @@ export function useAiTool({ editor, ask, close, title, itemId, spaceId, category
         }
       }
     },
-    [cancel, editor, title, itemId, spaceId, category, showToast, t],
+    [cancel, editor, title, itemId, spaceId, category, showToast, failedWith, t],
   );
 
   const finish = useCallback(() => {
     cancel();
     setLoading(false);
     setStreamingMessage('');
+    setRefused(false);
+    setError(null);
     close();
   }, [cancel, close]);
 
@@ -93,6 +178,8 @@ export function useAiTool({ editor, ask, close, title, itemId, spaceId, category
     (id: AiActionId, value?: string) => {
       if (!ask) return;
       if (id === 'insert' || id === 'replace') {
+        // A refusal explains what the assistant cannot do: it is never document text.
+        if (refused || loading || !streamingMessage.trim()) return;
         const blocks = editor.tryParseMarkdownToBlocks(streamingMessage) as QvBlock[];
         applyAnswer(editor, ask.target, id, blocks);
         onApplied?.();
@@ -104,16 +191,17 @@ export function useAiTool({ editor, ask, close, title, itemId, spaceId, category
         return;
       }
       if (id === 'continue') {
+        if (refused || !streamingMessage.trim()) return;
         void send(streamingMessage, 'continue');
         return;
       }
-      void send(ask.text, requestAction(id, value));
+      void send(() => questionText(editor, ask), requestAction(id, value));
     },
-    [ask, editor, streamingMessage, onApplied, finish, send],
+    [ask, editor, streamingMessage, refused, loading, onApplied, finish, send],
   );
 
   const handleDiscard = useCallback(() => {
-    if (!streamingMessage && !loading) {
+    if ((!streamingMessage || refused) && !loading) {
       finish();
       return;
     }
@@ -123,7 +211,7 @@ export function useAiTool({ editor, ask, close, title, itemId, spaceId, category
       primaryButton: { text: t('ai.tool.discard', { defaultValue: 'Discard' }), variant: 'danger', onClick: finish },
       secondaryButton: { text: t('ai.tool.cancel', { defaultValue: 'Cancel' }) },
     });
-  }, [streamingMessage, loading, finish, openDialog, t]);
+  }, [streamingMessage, refused, loading, finish, openDialog, t]);
 
-  return { handleAction, handleDiscard, loading, streamingMessage, setStreamingMessage };
+  return { handleAction, handleDiscard, loading, streamingMessage, setStreamingMessage, refused, error };
 }

@@ -13,7 +13,7 @@ export interface AiToolProps extends AiToolOptions {
 export function AiTool(props: AiToolProps) {
   const { editor, ask, inTask } = props;
   const { t } = useTranslation();
-  const { handleAction, handleDiscard, loading, streamingMessage } = useAiTool(props);
+  const { handleAction, handleDiscard, loading, streamingMessage, refused, error } = useAiTool(props);
   const [question, setQuestion] = useState('');
   const [submenu, setSubmenu] = useState<'translate' | 'changetone' | null>(null);
 
@@ -24,7 +24,7 @@ export function AiTool(props: AiToolProps) {
   if (!ask) return null;
 
   const hasAnswer = streamingMessage.length > 0 && !loading;
-  const menu = loading ? [] : menuFor({ hasAnswer, inTask: inTask === true, selectedChars: ask.text.length });
+  const menu = loading ? [] : menuFor({ hasAnswer, refused, inTask: inTask === true, selectedChars: ask.text.length });
   const choose = (id: AiActionId, value?: string) => {
     setSubmenu(null);
     if (id === 'translate' || id === 'changetone') {
@@ -69,7 +69,19 @@ export function AiTool(props: AiToolProps) {
           ×
         </PlainButton>
       </form>
-      {streamingMessage ? (
+      {error ? (
+        <div className="qv-ai-tool__notice qv-ai-tool__notice--error" role="alert" data-testid="ai-tool-error">
+          <p>{error.message}</p>
+          {error.detail ? <p className="qv-ai-tool__detail">{error.detail}</p> : null}
+        </div>
+      ) : null}
+      {streamingMessage && refused ? (
+        <div className="qv-ai-tool__notice" role="status" data-testid="ai-tool-refusal">
+          <p>{t('ai.tool.refused', { defaultValue: 'The assistant cannot do this. Ask something else or cancel.' })}</p>
+          <p className="qv-ai-tool__detail">{streamingMessage}</p>
+        </div>
+      ) : null}
+      {streamingMessage && !refused ? (
         <div className="qv-ai-tool__answer" data-streaming={loading}>
           <AiAnswer blocks={answerBlocks} />
         </div>

@@ -20,6 +20,7 @@ import { SpeechRecordingOverlay } from 'src/components/basics/speech/SpeechRecor
 import { useDocumentDictation } from 'src/hooks/speech/use-document-dictation';
 import { AiTool } from './AiTool';
 import { askAbout, type AiAsk } from './ai-apply';
+import { askOnSpace } from './ask-space';
 import { isDocumentContentEmpty } from './empty-state';
 import type { EditorAssist } from './editor-assist';
 import { ASK_AI_DELAY_MS } from './editor-assist';
@@ -141,6 +142,19 @@ export function CollabEditorView(props: CollabEditorViewProps) {
     () => ({ onAskAi: props.assist?.onAskAi ?? openAiTool, onDictate: props.assist?.onDictate ?? dictation.start }),
     [props.assist, openAiTool, dictation.start],
   );
+
+  // The desktop placeholder offers "press 'space' for AI": caught before the editor types it.
+  useEffect(() => {
+    const root = wrapper.current;
+    const onAskAi = assist.onAskAi;
+    if (!root || isMobile || offline || !onAskAi) return undefined;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!(event.target instanceof Node) || !editor.domElement?.contains(event.target)) return;
+      if (askOnSpace(event, editor, (block) => onAskAi(editor, block))) event.stopPropagation();
+    };
+    root.addEventListener('keydown', onKeyDown, true);
+    return () => root.removeEventListener('keydown', onKeyDown, true);
+  }, [editor, assist, isMobile, offline]);
 
   useEffect(() => {
     registerLiveEditor(room, editor);

@@ -74,8 +74,12 @@ export const TONES: { id: string; label: string }[] = [
   { id: 'formal', label: 'Formal' },
 ];
 
-/** The menu, first match: interactive once there is an answer; the task action in a task; creative with more than one character selected; else doc-generative. */
-export function menuFor(state: { hasAnswer: boolean; inTask: boolean; selectedChars: number }): AiAction[] {
+/** Once the assistant declined: nothing to write into the document, only closing (or asking again above). */
+export const AFTER_REFUSAL: AiAction[] = INTERACTIVE.filter((action) => action.id === 'discard');
+
+/** The menu, first match: only cancel after a refusal; interactive once there is an answer; the task action in a task; creative with more than one character selected; else doc-generative. */
+export function menuFor(state: { hasAnswer: boolean; refused?: boolean; inTask: boolean; selectedChars: number }): AiAction[] {
+  if (state.hasAnswer && state.refused) return AFTER_REFUSAL;
   if (state.hasAnswer) return INTERACTIVE;
   if (state.inTask) return TASK_GENERATIVE;
   if (state.selectedChars > 1) return CREATIVE;
