@@ -18,9 +18,13 @@ class AssistantModel {
 public:
     virtual ~AssistantModel() = default;
     // Streams the answer to `request` as pieces through `emit` (concatenated they are the whole
-    // answer, Markdown) and status lines through `status`. An error means no answer at all.
-    virtual Status answer(const BrainRequest& request, const std::function<void(std::string_view piece)>& emit,
-                          const std::function<void(std::string_view status)>& status) const = 0;
+    // answer, Markdown) and status lines through `status`. A model that declines the question
+    // calls `refused` before its pieces, which then explain why: the client shows them as a
+    // notice and never writes them into a document. An error means no answer at all.
+    virtual Status answer(const BrainRequest& request,
+                          const std::function<void(std::string_view piece)>& emit,
+                          const std::function<void(std::string_view status)>& status,
+                          const std::function<void()>& refused) const = 0;
 };
 
 }  // namespace qv::assistant

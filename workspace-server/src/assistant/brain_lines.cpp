@@ -24,4 +24,8 @@ std::string loading_line(std::string_view status) {
     return line;
 }
 
+std::string refusal_line() {
+    return "refusal: true\n";
+}
+
 }  // namespace qv::assistant

@@ -71,7 +71,8 @@ http::Response BrainRoutes::handle(http::Request& request) {
     std::string stream;
     auto answered = model_->answer(
         *question, [&stream](std::string_view piece) { stream += data_line(piece); },
-        [&stream](std::string_view status) { stream += loading_line(status); });
+        [&stream](std::string_view status) { stream += loading_line(status); },
+        [&stream] { stream += refusal_line(); });
     if (!answered) {
         log::warn("assistant.no_answer", {{"error", answered.error()}});
         return http::make_error(request, bhttp::status::bad_gateway, "the assistant could not answer");

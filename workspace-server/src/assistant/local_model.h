@@ -13,18 +13,44 @@
 
 namespace qv::assistant {
 
-enum class Intent { summarize, shorter, spelling, improve, simplify, upper, lower, title, sentence, unsupported };
+// `translate`, `change_tone`, `write` and `unsupported` are asked for but declined.
+enum class Intent {
+    summarize,
+    shorter,
+    spelling,
+    improve,
+    simplify,
+    upper,
+    lower,
+    title,
+    sentence,
+    translate,
+    change_tone,
+    write,
+    unsupported
+};
 
-// What an action id or a typed question asks for; nothing when it names no editing action.
+// What an action id (exactly, as the client sends it: "spelling", "translate to french") or a
+// typed question (by whole words: "milestones" is not "tone") asks for; nothing when it names
+// no editing action.
 std::optional<Intent> intent_of(std::string_view action);
 
 class LocalModel final : public AssistantModel {
 public:
-    Status answer(const BrainRequest& request, const std::function<void(std::string_view piece)>& emit,
-                  const std::function<void(std::string_view status)>& status) const override;
+    Status answer(const BrainRequest& request,
+                  const std::function<void(std::string_view piece)>& emit,
+                  const std::function<void(std::string_view status)>& status,
+                  const std::function<void()>& refused) const override;
 };
 
-// The answer of the local model to `request`, whole.
-std::string local_answer(const BrainRequest& request);
+struct LocalAnswer {
+    std::string text;
+    bool refused = false;  // `text` says what the local model cannot do
+};
+
+// The answer of the local model to `request`, whole. Edits keep the Markdown block structure of
+// the text line by line (headings, list items and quotes keep their markers, code stays as it
+// is), so the client can lay the answer back over the blocks it was asked about.
+LocalAnswer local_answer(const BrainRequest& request);
 
 }  // namespace qv::assistant

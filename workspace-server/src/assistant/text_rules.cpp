@@ -28,12 +28,36 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// The length of what starts at `at` and is no prose to rewrite: a code span, a Markdown link's
+// target, a web address. Zero for prose.
+std::size_t verbatim_length(std::string_view text, std::size_t at) {
+    auto rest = text.substr(at);
+    if (rest.starts_with('`')) {
+        auto close = rest.find('`', 1);
+        return close == std::string_view::npos ? 1 : close + 1;
+    }
+    if (rest.starts_with("](")) {
+        auto close = rest.find(')');
+        return close == std::string_view::npos ? rest.size() : close + 1;
+    }
+    if (rest.starts_with("http://") || rest.starts_with("https://") || rest.starts_with("www.")) {
+        auto end = rest.find_first_of(" \t\n)>");
+        return end == std::string_view::npos ? rest.size() : end;
+    }
+    return 0;
+}
+
 // Splits `text` into words and the runs between them, and lets `map` rewrite each word.
 template <typename Map>
 std::string map_words(std::string_view text, Map map) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
+        if (auto verbatim = verbatim_length(text, i); verbatim > 0) {
+            out += text.substr(i, verbatim);
+            i += verbatim;
+            continue;
+        }
         if (!is_word_char(text[i])) {
             out.push_back(text[i++]);
             continue;
@@ -72,6 +96,17 @@ std::vector<std::string> content_words(std::string_view sentence) {
         return std::string(word);
     });
     return words;
+}
+
+using WordSet = std::set<std::string, std::less<>>;
+
+WordSet word_set(std::string_view words) {
+    WordSet set;
+    map_words(words, [&](std::string_view word) {
+        set.emplace(word);
+        return std::string();
+    });
+    return set;
 }
 
 }  // namespace
@@ -130,7 +165,55 @@ std::string extract_sentences(std::string_view text, std::size_t keep) {
     return out;
 }
 
+Language guess_language(std::string_view text) {
+    // Frequent short words of each language, none of them also a common English word, so a
+    // count means something: German "die" and "was" are English words too and left out.
+    static const auto kEnglish = word_set(
+        "the and is are of to with that this it for you have be not we they will would can from my "
+        "your our");
+    static const auto kOther = word_set(
+        // German
+        "der das den dem und ist nicht ich ein eine mit im zu auf sie wir es auch von sind wie er "
+        "aus oder aber noch nur bitte "
+        // French
+        "le la les et est des une je pas dans pour que qui nous vous il du au sur avec suis sont "
+        // Dutch
+        "de het een en niet ik van dat met op zijn wij te voor ook naar bij maar "
+        // Italian
+        "che di non sono gli io nel del della lo ho anche ma "
+        // Spanish
+        "el los las y para yo muy pero soy una por");
+    // One count for all other languages: keeping English rules off needs no more.
+    int english = 0;
+    int other = 0;
+    map_words(text, [&](std::string_view word) {
+        auto w = lowercase(word);
+        if (kEnglish.contains(w))
+            ++english;
+        if (kOther.contains(w))
+            ++other;
+        return std::string();
+    });
+    if (english > other)
+        return Language::english;
+    if (other > english)
+        return Language::other;
+    return Language::unknown;
+}
+
 std::string fix_spelling(std::string_view text) {
+    return fix_spelling(text, guess_language(text));
+}
+
+std::string fix_spelling(std::string_view text, Language language) {
+    // Every rule here is English; in another language the same letters may be a word ("wich",
+    // "die die").
+    if (language == Language::other)
+        return std::string(text);
+    // Words elsewhere (German "im", Italian "i"): corrected only in text known to be English.
+    static const std::map<std::string, std::string, std::less<>> kEnglishOnly = {
+        {"im", "I'm"}, {"ive", "I've"}, {"i", "I"}};
+    // clang-format off
     static const std::map<std::string, std::string, std::less<>> kFixes = {
         {"teh", "the"},           {"recieve", "receive"},       {"recieved", "received"},   {"seperate", "separate"},
         {"definately", "definitely"}, {"occured", "occurred"},  {"untill", "until"},        {"wich", "which"},
@@ -145,12 +228,18 @@ std::string fix_spelling(std::string_view text) {
         {"remeber", "remember"},  {"succesful", "successful"},  {"suprise", "surprise"},    {"truely", "truly"},
         {"wether", "whether"},    {"writting", "writing"},      {"dont", "don't"},          {"doesnt", "doesn't"},
         {"didnt", "didn't"},      {"isnt", "isn't"},            {"wasnt", "wasn't"},        {"shouldnt", "shouldn't"},
-        {"couldnt", "couldn't"},  {"wouldnt", "wouldn't"},      {"im", "I'm"},              {"ive", "I've"},
-        {"i", "I"},               {"thru", "through"},          {"recomend", "recommend"},  {"sucess", "success"},
+        {"couldnt", "couldn't"},  {"wouldnt", "wouldn't"},      {"thru", "through"},        {"recomend", "recommend"},
+        {"sucess", "success"},
     };
-    std::string fixed = map_words(text, [](std::string_view word) {
-        auto it = kFixes.find(lowercase(word));
-        return it == kFixes.end() ? std::string(word) : keep_initial_case(word, it->second);
+    // clang-format on
+    std::string fixed = map_words(text, [&](std::string_view word) {
+        const auto w = lowercase(word);
+        if (auto it = kFixes.find(w); it != kFixes.end())
+            return keep_initial_case(word, it->second);
+        if (auto it = kEnglishOnly.find(w);
+            it != kEnglishOnly.end() && language == Language::english)
+            return it->second;
+        return std::string(word);
     });
     // A word typed twice in a row ("the the") loses its copy; only across a single space, so
     // "that that" split by punctuation or a line break stays.
@@ -158,6 +247,12 @@ std::string fix_spelling(std::string_view text) {
     std::string previous;
     std::size_t i = 0;
     while (i < fixed.size()) {
+        if (auto verbatim = verbatim_length(fixed, i); verbatim > 0) {
+            out += fixed.substr(i, verbatim);
+            i += verbatim;
+            previous.clear();
+            continue;
+        }
         if (!is_word_char(fixed[i])) {
             out.push_back(fixed[i++]);
             if (!(out.back() == ' ' && out.size() >= 2 && is_word_char(out[out.size() - 2]))) previous.clear();

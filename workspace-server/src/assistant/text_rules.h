@@ -17,11 +17,22 @@ std::vector<std::string> split_sentences(std::string_view text);
 // favoured), in their original order, joined by spaces.
 std::string extract_sentences(std::string_view text, std::size_t keep);
 
-// Common misspellings, a doubled word ("the the") and a lone lowercase "i" corrected; the case
-// of each corrected word's first letter is kept.
-std::string fix_spelling(std::string_view text);
+enum class Language { english, other, unknown };
 
-// Plainer words for a fixed list of long ones ("utilize" -> "use", "in order to" -> "to").
+// Whether `text` is English, judged by common function words ("the", "and", "is" against
+// "der", "le", "het", "il", "el", ...): whichever side has more of them wins, and a text with
+// none or as many of each is unknown. Enough to keep English rules off other languages, where
+// "im" and "i" are words.
+Language guess_language(std::string_view text);
+
+// Common English misspellings and a doubled word ("the the") corrected, and in English text a
+// lone lowercase "i" ("im", "ive"); text in another language is left as it is, and so are code
+// spans, link targets and web addresses. The case of each corrected word's first letter is kept.
+std::string fix_spelling(std::string_view text);
+std::string fix_spelling(std::string_view text, Language language);
+
+// Plainer words (code spans, link targets and web addresses left alone) for a fixed list of long
+// ones ("utilize" -> "use", "in order to" -> "to").
 std::string simplify_words(std::string_view text);
 
 // Repeated blanks collapsed and every sentence started with a capital letter.

@@ -53,7 +53,8 @@ protected:
             if (end == std::string::npos) break;
             std::string line = stream.substr(start, end - start);
             start = end + 1;
-            if (line.rfind("loading: ", 0) == 0) continue;
+            if (line.rfind("loading: ", 0) == 0 || line == "refusal: true")
+                continue;
             EXPECT_EQ(line.rfind("data: \"", 0), 0U) << line;
             EXPECT_GE(line.size(), 8U);
             EXPECT_EQ(line.back(), '"') << line;

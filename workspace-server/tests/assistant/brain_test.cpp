@@ -103,6 +103,20 @@ TEST_F(BrainTest, MalformedQuestionsAreRefusedWithoutAnAnswer) {
     }
 }
 
+TEST_F(BrainTest, ARefusalIsMarkedAsOneBeforeItsReasonAndAnEditIsNot) {
+    Browser ada = person("ada@example.com");
+    auto refused = ask(&ada, {{"message", "Some text."}, {"action", "translate to french"}});
+    ASSERT_EQ(refused.status, 200) << refused.body;
+    const auto mark = refused.body.find("\nrefusal: true\n");
+    ASSERT_NE(mark, std::string::npos) << refused.body;
+    EXPECT_LT(mark, refused.body.find("data:")) << "the mark comes before the reason";
+    EXPECT_NE(decoded(refused.body).find("cannot translate"), std::string::npos);
+
+    auto edited = ask(&ada, {{"message", "Some text."}, {"action", "spelling"}});
+    ASSERT_EQ(edited.status, 200) << edited.body;
+    EXPECT_EQ(edited.body.find("refusal:"), std::string::npos) << edited.body;
+}
+
 class SwitchedOffBrainTest : public BrainTest {
     void configure(qv::Settings& settings) override { settings.assistant_model = "none"; }
 };
