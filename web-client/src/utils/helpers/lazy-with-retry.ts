@@ -43,14 +43,31 @@ export type LazyView<P extends object> = LazyExoticComponent<ComponentType<P>> &
 
 /** A view in its own chunk, loaded through the retrying import, that can be preloaded. */
 export function lazyView<P extends object>(importer: () => Promise<{ default: ComponentType<P> }>): LazyView<P> {
+  type Module = { default: ComponentType<P> };
   const load = lazyWithRetry(importer);
-  let loading: Promise<{ default: ComponentType<P> }> | undefined;
+  let loading: Promise<Module> | undefined;
+  let loaded: Module | undefined;
   const loadOnce = () => {
-    loading ??= load().catch((error: unknown) => {
-      loading = undefined;
-      throw error;
-    });
+    loading ??= load().then(
+      (module) => (loaded = module),
+      (error: unknown) => {
+        loading = undefined;
+        throw error;
+      },
+    );
     return loading;
   };
-  return Object.assign(lazy(loadOnce), { load: loadOnce });
+  // React settles a lazy view only when its promise calls back, which a promise never does at
+  // once: even a preloaded view would suspend on its first render, commit the fallback and be
+  // shown after Suspense's reveal delay. A view already loaded is handed over synchronously.
+  const render = () => (loaded ? (settled(loaded) as unknown as Promise<Module>) : loadOnce());
+  return Object.assign(lazy(render), { load: loadOnce });
+}
+
+function settled<T>(value: T): PromiseLike<T> {
+  return {
+    then<R1 = T, R2 = never>(onFulfilled?: ((v: T) => R1 | PromiseLike<R1>) | null): PromiseLike<R1 | R2> {
+      return settled(onFulfilled ? (onFulfilled(value) as R1) : (value as unknown as R1));
+    },
+  };
 }
