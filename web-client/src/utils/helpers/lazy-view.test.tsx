@@ -1,5 +1,5 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
-import { Suspense } from 'react';
+import { Suspense, type ComponentType } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { lazyView } from './lazy-with-retry';
 
@@ -26,10 +26,10 @@ describe('lazyView', () => {
 
   it('shows the fallback while a view not yet loaded arrives, and loads it once', async () => {
     let imports = 0;
-    let deliver: (module: { default: () => React.ReactNode }) => void = () => undefined;
+    let deliver: (module: { default: ComponentType }) => void = () => undefined;
     const View = lazyView(() => {
       imports += 1;
-      return new Promise((resolve) => {
+      return new Promise<{ default: ComponentType }>((resolve) => {
         deliver = resolve;
       });
     });
