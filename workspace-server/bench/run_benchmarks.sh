@@ -3,11 +3,12 @@
 #   1. parse + validate + execute of GetTasksNew, GetProjects, SetMessage and SetTask (Google Benchmark),
 #      then the graphql-js reference on the same file in the same run, with the ratio;
 #   2. HTTP throughput and latency with wrk at 1 and 64 connections (GetTasksNew, signed in);
-#   3. fan-out of one task change to 1,000 subscribers.
+#   3. fan-out of one task change to 1,000 subscribers;
+#   4. an upload of a 1 GiB file to storage and its download, with the server's peak memory.
 # Never part of the tests. Usage (from anywhere):
 #   workspace-server/bench/run_benchmarks.sh [release-build-dir]      (default: build-bench)
 # QV_BENCH_OUT picks the folder for the seeded database and the results (default /tmp/qv-bench);
-# QV_BENCH_ONLY=cpu|http|fanout runs one part.
+# QV_BENCH_ONLY=cpu|http|fanout|upload runs one part.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -80,8 +81,8 @@ start_server() {
   rm -rf "$out/server" && mkdir -p "$out/server"
   cp "$out/workspace.sqlite3" "$out/server/workspace.sqlite3"
   port=${QV_BENCH_PORT:-4790}
-  "$bin/quorvane-workspace-server" --data-dir "$out/server" --api-port "$port" --web-port 0 --storage-port 0 \
-    --io-threads 2 --log-level warn --web-root "$out/server" >"$out/server.log" 2>&1 &
+  "$bin/quorvane-workspace-server" --data-dir "$out/server" --api-port "$port" --web-port 0 \
+    --storage-port "${QV_BENCH_STORAGE_PORT:-4792}" --io-threads 2 --log-level warn --web-root "$out/server" >"$out/server.log" 2>&1 &
   server_pid=$!
   api=http://127.0.0.1:$port/
   for _ in $(seq 50); do
@@ -124,4 +125,27 @@ if [ "$only" = all ] || [ "$only" = fanout ]; then
   echo "== fan-out of one EdiTask to 1,000 SubTask subscribers; $(load)"
   node "$bench/fanout.mjs" "$api" "$out/operations.json" 1000 30
   echo "   after: $(load)"
+fi
+
+if [ "$only" = all ] || [ "$only" = upload ]; then
+  [ -n "${server_pid:-}" ] || start_server
+  cookie=$(curl -s -D - -o /dev/null -H 'content-type: application/json' \
+    --data '{"query":"mutation($e:String!,$p:String){login(email:$e,password:$p){token}}","variables":{"e":"bench@quorvane.local","p":"bench-password-not-secret"}}' \
+    "$api" | sed -n 's/^[Ss]et-[Cc]ookie: \([^;]*\).*/\1/p' | paste -sd';' | sed 's/;/; /g')
+  read -r team space < <(node -e 'const w = JSON.parse(require("fs").readFileSync(process.argv[1])); console.log(w.teamId, w.spaceId)' "$out/ids.json")
+  [ -f "$out/upload-1g.bin" ] || head -c $((1024 * 1024 * 1024)) /dev/urandom >"$out/upload-1g.bin"
+  path="$team/docs/$space/temp/bench-$(date +%s%N)"
+  put=$(curl -s -H 'content-type: application/json' -H "cookie: $cookie" \
+    --data "{\"query\":\"query(\$f:String!){signedUploadURL(filename:\$f,filetype:\\\"video/mp4\\\"){original}}\",\"variables\":{\"f\":\"$path\"}}" "$api" |
+    node -e 'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>console.log(JSON.parse(s).data.signedUploadURL.original))')
+  before=$(grep VmHWM "/proc/$server_pid/status" | tr -s ' ' | cut -d' ' -f2)
+  echo "== upload of 1 GiB to storage on loopback; $(load); server peak memory before: $((before / 1024)) MiB"
+  curl -s -o /dev/null -w '   upload: %{http_code} in %{time_total} s, %{speed_upload} bytes/s\n' -T "$out/upload-1g.bin" -H 'content-type: video/mp4' "$put"
+  get=$(curl -s -H 'content-type: application/json' -H "cookie: $cookie" \
+    --data "{\"query\":\"query(\$u:String!){signedDownloadPublicURLDoc(url:\$u)}\",\"variables\":{\"u\":\"http://127.0.0.1:${QV_BENCH_STORAGE_PORT:-4792}/$path\"}}" "$api" |
+    node -e 'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>console.log(JSON.parse(s).data.signedDownloadPublicURLDoc))')
+  curl -s -o /dev/null -w '   download: %{http_code} in %{time_total} s, %{speed_download} bytes/s, %{size_download} bytes\n' "$get"
+  after=$(grep VmHWM "/proc/$server_pid/status" | tr -s ' ' | cut -d' ' -f2)
+  echo "   server peak memory after: $((after / 1024)) MiB; $(load)"
+  rm -f "$out/upload-1g.bin"
 fi

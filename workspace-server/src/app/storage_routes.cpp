@@ -1,5 +1,10 @@
 #include "app/storage_routes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -75,9 +80,33 @@ bool shown_inline(std::string_view type) {
     return false;
 }
 
-http::Response with_cors(http::Response response) {
+template <class Message>
+Message with_cors(Message response) {
     response.set("Access-Control-Allow-Origin", "*");
     return response;
+}
+
+constexpr std::string_view kUploadPrefix = ".upload-";
+
+struct Target {
+    std::string path;
+    std::string_view query;
+};
+Target split_target(std::string_view target) {
+    auto question = target.find('?');
+    std::string path = target.size() > 1 ? std::string(target.substr(1, question == std::string_view::npos ? question : question - 1)) : "";
+    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    return {std::move(path), query};
+}
+
+// A request with `header` and no body, to build answers from (version and keep-alive).
+http::Request bare_like(const http::RequestHeader& header) { return http::Request(header); }
+
+void set_download_headers(http::bhttp::fields& fields, const std::string& type) {
+    fields.set("X-Content-Type-Options", "nosniff");
+    fields.set("Content-Security-Policy", "sandbox; default-src 'none'");
+    fields.set("Cache-Control", "private, max-age=3600");
+    if (!shown_inline(type)) fields.set("Content-Disposition", "attachment");
 }
 
 }  // namespace
@@ -181,14 +210,60 @@ Status remove_object(const std::filesystem::path& objects, std::string_view path
     return ok_status();
 }
 
-Result<StoredObject> read_object(const std::filesystem::path& objects, std::string_view path) {
+Status adopt_object(const std::filesystem::path& objects, std::string_view path, std::string_view type,
+                    const std::filesystem::path& file) {
+    auto drop = [&file] {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    };
+    if (!valid_object_path(path)) {
+        drop();
+        return Error{"invalid path"};
+    }
+    // The bytes reach the disk before the object gets its name, as write_object's do.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    bool flushed = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!flushed) {
+        drop();
+        log::error("storage.write_failed", {{"error", "cannot flush an upload"}});
+        return Error{"the object could not be stored"};
+    }
+    const auto name = accounts::digest(path);
+    auto claimed = storage::write_file_durably(objects / (name + ".type"), type, storage::Existing::refuse);
+    if (!claimed) {
+        drop();
+        return Error{claimed.error() == "exists" ? "exists" : "the object could not be stored"};
+    }
+    std::error_code ec;
+    std::filesystem::rename(file, objects / name, ec);
+    if (ec) {
+        drop();
+        std::filesystem::remove(objects / (name + ".type"), ec);
+        log::error("storage.write_failed", {{"error", "cannot name an upload"}});
+        return Error{"the object could not be stored"};
+    }
+    return storage::sync_folder(objects);
+}
+
+Result<ObjectFile> find_object(const std::filesystem::path& objects, std::string_view path) {
     if (!valid_object_path(path)) return Error{"invalid path"};
     const auto name = accounts::digest(path);
-    std::ifstream data(objects / name, std::ios::binary);
     std::ifstream type_file(objects / (name + ".type"));
-    if (!data || !type_file) return Error{"not found"};
+    std::error_code ec;
+    if (!type_file || !std::filesystem::is_regular_file(objects / name, ec)) return Error{"not found"};
+    ObjectFile found{objects / name, {}};
+    std::getline(type_file, found.type);
+    return found;
+}
+
+Result<StoredObject> read_object(const std::filesystem::path& objects, std::string_view path) {
+    auto found = find_object(objects, path);
+    if (!found) return Error{found.error()};
+    std::ifstream data(found->file, std::ios::binary);
+    if (!data) return Error{"not found"};
     StoredObject object;
-    std::getline(type_file, object.type);
+    object.type = std::move(found->type);
     std::ostringstream bytes;
     bytes << data.rdbuf();
     object.bytes = bytes.str();
@@ -201,7 +276,8 @@ Result<StorageSigner> storage_signer(const Settings& settings) {
     return StorageSigner(secrets->storage_signing_key, settings.public_storage_url);
 }
 
-StorageRoutes::StorageRoutes(const Settings& settings) : objects_(objects_folder(settings)) {
+StorageRoutes::StorageRoutes(const Settings& settings)
+    : objects_(objects_folder(settings)), max_object_bytes_(settings.max_object_bytes) {
     auto signer = storage_signer(settings);
     if (!signer) {
         log::error("storage.signer_failed", {{"error", signer.error()}});
@@ -209,6 +285,11 @@ StorageRoutes::StorageRoutes(const Settings& settings) : objects_(objects_folder
     }
     signer_ = std::move(*signer);
     if (auto made = storage::make_private_folder(objects_); !made) log::error("storage.folder_failed", {{"error", made.error()}});
+    // Uploads cut short by a stop of the server were never named; nothing refers to them.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(objects_, ec)) {
+        if (entry.path().filename().string().rfind(kUploadPrefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
+    }
 }
 
 http::Response StorageRoutes::handle(http::Request& request) {
@@ -216,9 +297,7 @@ http::Response StorageRoutes::handle(http::Request& request) {
     if (target == "/healthz") {
         return http::make_response(request, http::bhttp::status::ok, "application/json", R"({"status":"ok"})");
     }
-    auto question = target.find('?');
-    std::string path = target.size() > 1 ? std::string(target.substr(1, question == std::string_view::npos ? question : question - 1)) : "";
-    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    auto [path, query] = split_target(target);
     if (!signer_ || !valid_object_path(path)) {
         return with_cors(http::make_error(request, http::bhttp::status::not_found, "not found"));
     }
@@ -232,51 +311,111 @@ http::Response StorageRoutes::handle(http::Request& request) {
             response.set("Access-Control-Max-Age", "600");
             return response;
         }
-        case http::bhttp::verb::put: return with_cors(put_object(request, path, query));
+        case http::bhttp::verb::put: {
+            // Uploads arrive through handle_file; a body that reached memory was never planned.
+            if (auto refused = refuse_put(request.base(), path, query)) return with_cors(std::move(*refused));
+            return with_cors(http::make_error(request, http::bhttp::status::internal_server_error, "the object could not be stored"));
+        }
         case http::bhttp::verb::get:
         case http::bhttp::verb::head: return with_cors(get_object(request, path, query));
         default: return with_cors(http::make_error(request, http::bhttp::status::method_not_allowed, "method not allowed"));
     }
 }
 
-http::Response StorageRoutes::put_object(http::Request& request, const std::string& path, std::string_view query) {
+std::optional<http::Response> StorageRoutes::refuse_put(const http::RequestHeader& header, const std::string& path,
+                                                        std::string_view query) const {
+    const auto bare = bare_like(header);
     const std::string type = query_value(query, "type");
     if (!signer_->upload_allowed(path, type, query_value(query, "user"), query_value(query, "expires"),
                                  query_value(query, "sig"), now_seconds())) {
-        return http::make_error(request, http::bhttp::status::forbidden, "the upload address is not valid");
+        return http::make_error(bare, http::bhttp::status::forbidden, "the upload address is not valid");
     }
-    std::string_view sent_type{request[http::bhttp::field::content_type].data(), request[http::bhttp::field::content_type].size()};
+    std::string_view sent_type{header[http::bhttp::field::content_type].data(), header[http::bhttp::field::content_type].size()};
     sent_type = sent_type.substr(0, sent_type.find(';'));
     while (!sent_type.empty() && sent_type.back() == ' ') sent_type.remove_suffix(1);
     if (sent_type != type) {
-        return http::make_error(request, http::bhttp::status::unsupported_media_type, "the content type differs from the signed one");
+        return http::make_error(bare, http::bhttp::status::unsupported_media_type, "the content type differs from the signed one");
     }
-    if (request.body().size() > kMaxObjectBytes) {
-        return http::make_error(request, http::bhttp::status::payload_too_large, "the object is too large");
-    }
-    if (is_public_path(path)) return http::make_error(request, http::bhttp::status::forbidden, "the upload address is not valid");
-    auto stored = write_object(objects_, path, type, request.body());
-    if (!stored) {
-        if (stored.error() == "exists") return http::make_error(request, http::bhttp::status::conflict, "the object exists");
-        return http::make_error(request, http::bhttp::status::internal_server_error, "the object could not be stored");
-    }
-    return http::make_response(request, http::bhttp::status::ok, "application/json", R"({"stored":true})");
+    if (is_public_path(path)) return http::make_error(bare, http::bhttp::status::forbidden, "the upload address is not valid");
+    return std::nullopt;
 }
 
-http::Response StorageRoutes::get_object(http::Request& request, const std::string& path, std::string_view query) {
+http::BodyPlan StorageRoutes::plan_body(const http::RequestHeader& header) {
+    if (header.method() != http::bhttp::verb::put) return std::monostate{};
+    auto [path, query] = split_target({header.target().data(), header.target().size()});
+    if (!signer_ || !valid_object_path(path)) {
+        return with_cors(http::make_error(bare_like(header), http::bhttp::status::not_found, "not found"));
+    }
+    if (auto refused = refuse_put(header, path, query)) return with_cors(std::move(*refused));
+    // A declared length over the limit is refused before a byte is written; an undeclared one
+    // (chunked) is cut off by the reader at the limit.
+    auto length = header[http::bhttp::field::content_length];
+    if (!length.empty()) {
+        std::uint64_t declared = 0;
+        auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), declared);
+        if (error != std::errc() || end != length.data() + length.size() || declared > max_object_bytes_) {
+            return with_cors(http::make_error(bare_like(header), http::bhttp::status::payload_too_large, "the object is too large"));
+        }
+    }
+    return http::BodyToFile{objects_ / (std::string(kUploadPrefix) + random_hex(16)), max_object_bytes_};
+}
+
+void StorageRoutes::handle_file(http::FileRequest request, const std::filesystem::path& file, const http::Peer& /*peer*/,
+                                http::Reply reply) {
+    request.body().close();
+    auto [path, query] = split_target({request.target().data(), request.target().size()});
+    const auto bare = bare_like(request.base());
+    // Checked again: the address may have expired while a large body arrived, which is fine, but
+    // the checks must hold for what is stored whichever way the body came.
+    auto stored = adopt_object(objects_, path, query_value(query, "type"), file);
+    if (!stored) {
+        if (stored.error() == "exists") {
+            reply(with_cors(http::make_error(bare, http::bhttp::status::conflict, "the object exists")));
+        } else {
+            reply(with_cors(http::make_error(bare, http::bhttp::status::internal_server_error, "the object could not be stored")));
+        }
+        return;
+    }
+    reply(with_cors(http::make_response(bare, http::bhttp::status::ok, "application/json", R"({"stored":true})")));
+}
+
+std::optional<http::Response> StorageRoutes::refuse_get(const http::Request& request, const std::string& path,
+                                                        std::string_view query) const {
     if (!is_public_path(path) &&
         !signer_->download_allowed(path, query_value(query, "expires"), query_value(query, "sig"), now_seconds())) {
         return http::make_error(request, http::bhttp::status::forbidden, "the download address is not valid");
     }
-    auto object = read_object(objects_, path);
-    if (!object) return http::make_error(request, http::bhttp::status::not_found, "not found");
-    const std::string type = object->type;
-    auto response = http::make_response(request, http::bhttp::status::ok, type, std::move(object->bytes));
-    response.set("X-Content-Type-Options", "nosniff");
-    response.set("Content-Security-Policy", "sandbox; default-src 'none'");
-    response.set("Cache-Control", "private, max-age=3600");
-    if (!shown_inline(type)) response.set("Content-Disposition", "attachment");
-    if (request.method() == http::bhttp::verb::head) response.body().clear();
+    return std::nullopt;
+}
+
+std::optional<http::FileResponse> StorageRoutes::file_response(const http::Request& request) {
+    if (request.method() != http::bhttp::verb::get || !signer_) return std::nullopt;
+    auto [path, query] = split_target({request.target().data(), request.target().size()});
+    if (!valid_object_path(path) || refuse_get(request, path, query)) return std::nullopt;
+    auto found = find_object(objects_, path);
+    if (!found) return std::nullopt;
+    http::FileResponse response{http::bhttp::status::ok, request.version()};
+    http::beast::error_code ec;
+    response.body().open(found->file.c_str(), http::beast::file_mode::scan, ec);
+    if (ec) return std::nullopt;  // removed meanwhile: answered as missing by handle()
+    response.set(http::bhttp::field::content_type, found->type);
+    set_download_headers(response.base(), found->type);
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return with_cors(std::move(response));
+}
+
+// HEAD, and GET when the object could not be opened as a file.
+http::Response StorageRoutes::get_object(http::Request& request, const std::string& path, std::string_view query) {
+    if (auto refused = refuse_get(request, path, query)) return std::move(*refused);
+    auto found = find_object(objects_, path);
+    std::error_code ec;
+    const auto size = found ? std::filesystem::file_size(found->file, ec) : 0;
+    if (!found || ec) return http::make_error(request, http::bhttp::status::not_found, "not found");
+    if (request.method() == http::bhttp::verb::get) return http::make_error(request, http::bhttp::status::not_found, "not found");
+    auto response = http::make_response(request, http::bhttp::status::ok, found->type, "");
+    set_download_headers(response.base(), found->type);
+    response.content_length(size);
     return response;
 }
 

@@ -15,7 +15,10 @@
 // until the address expires, at most kDownloadAddressSeconds later: the same bytes its holder
 // could already have saved. New addresses are signed only for readers of live files.
 //
-// Files of the folder are written durably and owner-only (storage/durable_file.h).
+// Files of the folder are written durably and owner-only (storage/durable_file.h). Uploads are
+// written to a temporary file as they arrive and objects are sent from their file, so an object
+// of any size up to the configured limit (Settings::max_object_bytes) costs no more memory than
+// a read buffer; the signature and type are checked on the header, before any byte is stored.
 //
 // Threading: StorageSigner is immutable after construction; StorageRoutes is safe to call from
 // several I/O threads (each object is written to a fresh temporary file and renamed).
@@ -27,6 +30,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "http/file_bodies.h"
 #include "http/http_types.h"
 #include "util/result.h"
 
@@ -34,7 +38,8 @@ namespace qv::app {
 
 inline constexpr std::int64_t kUploadAddressSeconds = 10 * 60;
 inline constexpr std::int64_t kDownloadAddressSeconds = 60 * 60;
-inline constexpr std::size_t kMaxObjectBytes = 8 * 1024 * 1024;
+// Pictures the server itself reads whole (cover copies) are held to this.
+inline constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;
 inline constexpr std::string_view kThumbnailSuffix = "_preview";
 // Objects under this first segment are public copies written by the server itself (covers):
 // anyone may read them without a signature. Upload addresses are never signed for them.
@@ -84,24 +89,46 @@ struct StoredObject {
 Status write_object(const std::filesystem::path& objects, std::string_view path, std::string_view type, std::string_view bytes);
 // Removes the object and its type; removing a missing object succeeds. Safe from several threads.
 Status remove_object(const std::filesystem::path& objects, std::string_view path);
-// The stored object, or an error when there is none.
+// Stores the finished file `file` (in the objects folder) as the object at `path`, under the
+// same once-only rule as write_object; `file` is moved or removed either way.
+Status adopt_object(const std::filesystem::path& objects, std::string_view path, std::string_view type,
+                    const std::filesystem::path& file);
+// The stored object, or an error when there is none. Reads it whole: for pictures and other
+// small objects only (see kMaxPictureBytes); large ones are sent from their file.
 Result<StoredObject> read_object(const std::filesystem::path& objects, std::string_view path);
+// The stored object's file and type, or an error when there is none.
+struct ObjectFile {
+    std::filesystem::path file;
+    std::string type;
+};
+Result<ObjectFile> find_object(const std::filesystem::path& objects, std::string_view path);
 
 // The signer of this data folder (its storage signing key) for the configured public address.
 Result<StorageSigner> storage_signer(const Settings& settings);
 
-class StorageRoutes final : public http::Handler {
+class StorageRoutes final : public http::Handler, public http::FileBodyHandler {
 public:
     StorageRoutes() = default;  // answers only /healthz
     explicit StorageRoutes(const Settings& settings);
     http::Response handle(http::Request& request) override;
 
+    // Every PUT of a valid address streams to a temporary file; an invalid one is refused
+    // before its body is read.
+    http::BodyPlan plan_body(const http::RequestHeader& header) override;
+    void handle_file(http::FileRequest request, const std::filesystem::path& file, const http::Peer& peer,
+                     http::Reply reply) override;
+    std::optional<http::FileResponse> file_response(const http::Request& request) override;
+
 private:
-    http::Response put_object(http::Request& request, const std::string& path, std::string_view query);
+    // Why a PUT of `path` with this header may not store anything, or nothing when it may.
+    std::optional<http::Response> refuse_put(const http::RequestHeader& header, const std::string& path,
+                                             std::string_view query) const;
+    std::optional<http::Response> refuse_get(const http::Request& request, const std::string& path, std::string_view query) const;
     http::Response get_object(http::Request& request, const std::string& path, std::string_view query);
 
     std::optional<StorageSigner> signer_;
     std::filesystem::path objects_;
+    std::uint64_t max_object_bytes_ = 0;
 };
 
 }  // namespace qv::app

@@ -48,6 +48,7 @@ Result<Settings> parse_settings(int argc, const char* const* argv, bool& show_he
         ("data-dir", po::value(&data_dir)->default_value(data_dir), "folder for the database, stored objects, mail outbox and generated secrets")
         ("web-root", po::value(&web_root)->default_value(web_root), "folder of the built web client")
         ("max-request-body-bytes", po::value(&s.max_request_body_bytes)->default_value(s.max_request_body_bytes), "largest accepted request body")
+        ("max-object-bytes", po::value(&s.max_object_bytes)->default_value(s.max_object_bytes), "largest stored object (uploaded file), written to disk as it arrives")
         ("io-threads", po::value(&s.io_threads)->default_value(s.io_threads), "threads serving network input and output")
         ("graphql-threads", po::value(&s.graphql_threads)->default_value(s.graphql_threads), "threads running GraphQL operations")
         ("password-threads", po::value(&s.password_threads)->default_value(s.password_threads), "threads hashing and checking passwords (64 MiB each while busy)")

@@ -30,6 +30,9 @@ struct Settings {
     std::filesystem::path web_root = "web-client/dist";
 
     std::size_t max_request_body_bytes = 8 * 1024 * 1024;
+    // The largest stored object (an uploaded file). Uploads stream to disk, so this bounds disk
+    // use, not memory.
+    std::uint64_t max_object_bytes = std::uint64_t{2} << 30;
     // Threads serving network input and output; GraphQL operations run on their own workers,
     // and password hashing on a few more, so a slow operation never holds up a listener.
     int io_threads = 2;

@@ -2,9 +2,11 @@
 // One HTTP connection: reads a request, asks the handler, writes the answer, repeats while the
 // client keeps the connection alive. Internal to the HTTP layer.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "http/file_bodies.h"
 #include "http/listener.h"
 
 namespace qv::http {
@@ -20,9 +22,21 @@ public:
 
 private:
     void read_next();
+    void on_header(beast::error_code ec);
+    // Refuses the request (413) when its declared length is over `limit`; true when it did.
+    bool declared_over(std::uint64_t limit);
+    void read_body();
     void on_read(beast::error_code ec);
+    void read_file_body();
+    void on_file_body(beast::error_code ec);
+    // Answers a request that could not be read, then closes.
+    void refuse_unreadable(beast::error_code ec);
     void answer(Response response);
-    void write(Response response);
+    template <class Body>
+    void write(bhttp::response<Body> response);
+    void write_file(FileResponse response);
+    void write_file_part();
+    void after_write(bool keep_alive);
     void close();
 
     beast::tcp_stream stream_;
@@ -31,8 +45,16 @@ private:
     Limits limits_;
     std::weak_ptr<Listener> listener_;
     Peer peer_;
+    // Null when the handler takes no bodies as files.
+    FileBodyHandler* file_handler_ = nullptr;
+    // The header is read first; the body then goes to memory or, for a planned file, to disk.
+    std::optional<bhttp::request_parser<bhttp::empty_body>> header_parser_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-    std::shared_ptr<Response> pending_;
+    std::optional<bhttp::request_parser<bhttp::file_body>> file_parser_;
+    std::filesystem::path upload_file_;
+    std::shared_ptr<void> pending_;
+    std::shared_ptr<FileResponse> pending_file_;
+    std::optional<bhttp::response_serializer<bhttp::file_body>> file_serializer_;
     bool reading_ = false;
     bool shutting_down_ = false;
 };

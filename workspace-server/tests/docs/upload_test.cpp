@@ -7,6 +7,19 @@ namespace {
 
 class UploadTest : public DocsTest {
 protected:
+    // Larger than a request body may be, so objects near it must stream to disk.
+    static constexpr std::uint64_t kObjectLimit = 12 * 1024 * 1024;
+    void configure(Settings& settings) override { settings.max_object_bytes = kObjectLimit; }
+
+    // Uploads being written, or left behind by one that failed.
+    std::size_t unfinished_uploads() const {
+        std::size_t count = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "objects", ec)) {
+            if (entry.path().filename().string().rfind(".upload-", 0) == 0) ++count;
+        }
+        return count;
+    }
     struct Reply {
         unsigned status = 0;
         std::string body;
@@ -15,7 +28,8 @@ protected:
     };
     // A request to the storage listener; `address` is what the server signed (a path and query
     // here, as the tests run without a public storage address).
-    Reply storage(bhttp::verb verb, const std::string& address, const std::string& body = {}, const std::string& type = {}) {
+    Reply storage(bhttp::verb verb, const std::string& address, const std::string& body = {}, const std::string& type = {},
+                  bool chunked = false) {
         beast::tcp_stream stream(ioc_);
         stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), storage_port_));
         bhttp::request<bhttp::string_body> req{verb, address, 11};
@@ -23,6 +37,7 @@ protected:
         if (!type.empty()) req.set(bhttp::field::content_type, type);
         req.body() = body;
         req.prepare_payload();
+        if (chunked) req.chunked(true);  // no declared length: the limit must hold while reading
         // A refused body may be cut off mid-way; what matters then is what was (not) stored.
         beast::error_code ec;
         bhttp::write(stream, req, ec);
@@ -68,7 +83,7 @@ TEST_F(UploadTest, AnUploadAddressStoresOneObjectOfItsTypeWhichASignedAddressRea
     EXPECT_EQ(storage(bhttp::verb::put, with(put, "type", "image%2Fjpeg"), "png-bytes", "image/jpeg").status, 403U);
     EXPECT_EQ(storage(bhttp::verb::put, with(put, "expires", "1"), "png-bytes", "image/png").status, 403U);
     EXPECT_EQ(storage(bhttp::verb::put, with(put, "user", "someone-else"), "png-bytes", "image/png").status, 403U);
-    auto oversized = storage(bhttp::verb::put, put, std::string(app::kMaxObjectBytes + 1, 'x'), "image/png").status;
+    auto oversized = storage(bhttp::verb::put, put, std::string(kObjectLimit + 1, 'x'), "image/png").status;
     EXPECT_TRUE(oversized == 413U || oversized == 0U) << oversized;
     EXPECT_EQ(storage(bhttp::verb::put, put, "png-bytes", "image/png").status, 200U);
     // Written once: the same address cannot replace it.
@@ -89,6 +104,35 @@ TEST_F(UploadTest, AnUploadAddressStoresOneObjectOfItsTypeWhichASignedAddressRea
     auto other = get;
     other.replace(other.find("code-1"), 6, "code-2");
     EXPECT_EQ(storage(bhttp::verb::get, other).status, 403U);
+}
+
+TEST_F(UploadTest, ObjectsLargerThanARequestBodyStreamToDiskAndAnUploadOverTheLimitStoresNothing) {
+    Browser ada = person("ada@example.com");
+    const std::string folder = team_of(ada) + "/docs/" + space(team_of(ada), {id_of(ada)}) + "/temp/";
+    auto put_address = [&](const std::string& name) {
+        return signed_upload(ada, folder + name, "video/mp4").body["data"]["signedUploadURL"]["original"].get<std::string>();
+    };
+    // Every byte distinct enough that a lost or repeated part shows.
+    std::string large(10 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+
+    for (bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "with a length");
+        const std::string name = chunked ? "large-chunked" : "large";
+        ASSERT_EQ(storage(bhttp::verb::put, put_address(name), large, "video/mp4", chunked).status, 200U);
+        auto read = storage(bhttp::verb::get, download(&ada, "/" + folder + name));
+        EXPECT_EQ(read.status, 200U);
+        EXPECT_EQ(read.content_type, "video/mp4");
+        EXPECT_TRUE(read.body == large) << read.body.size();
+
+        // Over the limit: refused, and the address stays unused, so a right-sized body still fits.
+        const std::string over = name + "-over";
+        auto refused = storage(bhttp::verb::put, put_address(over), std::string(kObjectLimit + 1, 'y'), "video/mp4", chunked);
+        EXPECT_TRUE(refused.status == 413U || refused.status == 0U) << refused.status;
+        EXPECT_EQ(storage(bhttp::verb::get, download(&ada, "/" + folder + over)).status, 404U);
+        EXPECT_EQ(storage(bhttp::verb::put, put_address(over), "small", "video/mp4", chunked).status, 200U);
+    }
+    EXPECT_EQ(unfinished_uploads(), 0U);
 }
 
 TEST_F(UploadTest, AddressesAreSignedOnlyForTheCallersTeamAndForCleanPathsAndTypes) {

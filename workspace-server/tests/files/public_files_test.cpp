@@ -1,4 +1,5 @@
 // Public copies of pictures for covers, and the cover suggestions made from them.
+#include "app/storage_routes.h"
 #include "files/files_fixture.h"
 #include "graphql/base64.h"
 
@@ -59,6 +60,28 @@ TEST_F(PublicFilesTest, APictureBecomesAPublicCopyAnyoneCanLoadAndNothingElseDoe
     };
     for (const auto& c : refused) EXPECT_NE(upload_public(ada, c.vars).error(), "") << c.why;
     EXPECT_EQ(upload_public(ada, {{"file", data_address("image/png", kPng)}, {"folder", "covers"}}).error(), "");
+}
+
+TEST_F(PublicFilesTest, APictureUploadedAsAFileToTheCallersOwnCoversFolderIsCopiedAndTheUploadRemoved) {
+    Browser ada = person("ada@example.com");
+    Browser bob = person("bob@example.com");
+    const std::string team = team_of(ada);
+    join(bob, team);
+    const std::string staged = team + "/covers/" + id_of(ada) + "/c1";
+    upload(ada, staged, kPng, "image/png");
+    const std::string elsewhere = team + "/" + space(team, {id_of(ada)}) + "/files/private";
+    upload(ada, elsewhere, kPng, "image/png");
+
+    // Only the caller's own staging folder: not someone else's, and not any object of the team.
+    EXPECT_EQ(upload_public(bob, {{"file", staged}}).error(), "File not found");
+    EXPECT_EQ(upload_public(ada, {{"file", elsewhere}}).error(), "File not found");
+    EXPECT_EQ(upload_public(ada, {{"file", team + "/covers/" + id_of(ada) + "/missing"}}).error(), "The file's content is not stored");
+
+    auto answer = upload_public(ada, {{"file", staged}, {"name", "beach.png"}});
+    ASSERT_EQ(answer.error(), "");
+    EXPECT_EQ(storage(bhttp::verb::get, answer.body["data"]["uploadPublicFile"]["url"]).body, kPng);
+    EXPECT_FALSE(app::find_object(dir_ / "objects", staged));
+    EXPECT_TRUE(app::find_object(dir_ / "objects", elsewhere));
 }
 
 TEST_F(PublicFilesTest, ASpacePictureIsCopiedOnlyForMembersOfItsSpace) {
