@@ -4,7 +4,7 @@ import { clearCookies, setMobile, setSignedIn } from 'src/test-support';
 import { initTranslations } from 'src/utils/startup/i18n';
 
 const created = vi.hoisted(() => ({ fail: false }));
-const prefetch = vi.hoisted(() => ({ release: () => undefined as void, calls: 0 }));
+const prefetch = vi.hoisted(() => ({ release: () => undefined as void, calls: 0, firstPaint: undefined as Promise<unknown> | undefined }));
 
 vi.mock('src/utils/startup/apollo-client', async () => {
   const { ApolloClient, InMemoryCache } = await import('@apollo/client');
@@ -16,8 +16,10 @@ vi.mock('src/utils/startup/apollo-client', async () => {
   };
 });
 vi.mock('src/utils/startup/prefetch', () => ({
-  prefetchInitialData: () => {
+  defaultPrefetchEnv: () => ({ path: window.location.pathname, signedIn: true, storage: window.localStorage }),
+  prefetchInitialData: (_client: unknown, env: { firstPaint?: Promise<unknown> }) => {
     prefetch.calls += 1;
+    prefetch.firstPaint = env.firstPaint;
     return new Promise<boolean>((resolve) => {
       prefetch.release = () => resolve(true);
     });
@@ -62,6 +64,22 @@ describe('root view', () => {
     prefetch.release();
     await screen.findByTestId('main-home', {}, { timeout: 5000 });
     await waitFor(() => expect(loadingScreen()).toBeNull(), { timeout: 5000 });
+  });
+
+  it("lets the prefetch's later stages start once the loading screen is let go, not before", async () => {
+    setMobile(false);
+    setSignedIn(true);
+    window.history.pushState({}, '', '/overview');
+    render(<App />);
+    await waitFor(() => expect(prefetch.calls).toBe(1), { timeout: 5000 });
+    let painted = false;
+    void prefetch.firstPaint?.then(() => (painted = true));
+    await new Promise((r) => setTimeout(r, 50));
+    expect(painted).toBe(false);
+    prefetch.release();
+    await screen.findByTestId('main-home', {}, { timeout: 5000 });
+    await waitFor(() => expect(loadingScreen()?.getAttribute('data-fading') ?? 'gone').not.toBe('false'), { timeout: 5000 });
+    await waitFor(() => expect(painted).toBe(true));
   });
 
   it('keeps the loading screen when the client cannot be created', async () => {

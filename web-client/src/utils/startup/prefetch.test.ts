@@ -15,8 +15,9 @@ interface Call {
 }
 
 /** A client that answers from fixtures and records every request with its time. */
-function fakeClient(options: { failTeam?: boolean; cache?: Record<string, unknown> } = {}) {
+function fakeClient(options: { failTeam?: boolean; cache?: Record<string, unknown>; hold?: string[] } = {}) {
   const calls: Call[] = [];
+  const held = new Map<string, Array<() => void>>();
   const answers: Record<string, unknown> = {
     GetProjects: { getProjects: [{ id: SPACE }, { id: OTHER }] },
     GetStatesProject: { getStatesProject: [{ id: 's1' }, { id: 's2' }, { id: 's3' }] },
@@ -26,6 +27,7 @@ function fakeClient(options: { failTeam?: boolean; cache?: Record<string, unknow
       const name = getOperationName(query) ?? '?';
       calls.push({ name, variables: variables ?? {}, at: Date.now() });
       if (name === 'GetTeam' && options.failTeam) throw new Error('Team unavailable');
+      if (options.hold?.includes(name)) await new Promise<void>((release) => held.set(name, [...(held.get(name) ?? []), release]));
       return { data: answers[name] ?? {} };
     }),
     readQuery: vi.fn(({ query }: { query: DocumentNode }) => {
@@ -34,12 +36,14 @@ function fakeClient(options: { failTeam?: boolean; cache?: Record<string, unknow
       return options.cache?.[name] ?? null;
     }),
   };
-  return { client, calls };
+  /** Lets the held answers of `name` arrive. */
+  const release = (name: string) => held.get(name)?.forEach((answer) => answer());
+  return { client, calls, release };
 }
 
 const names = (calls: Call[]) => calls.map((c) => c.name).sort();
 const storage = (saved: Record<string, string> = {}) => ({ getItem: (k: string) => saved[k] ?? null });
-const COMMON = ['GetPrivats', 'GetProjects', 'GetTasksChat', 'GetTeam', 'GetUser', 'GetUsers'];
+const COMMON = ['GetPrivats', 'GetProjects', 'GetTeam', 'GetUser', 'GetUsers'];
 
 describe('start-up prefetch', () => {
   beforeEach(() => {
@@ -72,8 +76,18 @@ describe('start-up prefetch', () => {
         { project: SPACE, duedate, first: 10, skip: 0 },
       ]),
     ],
-    ['tasks grouped by section: none yet', `/${SPACE}/tasks`, {}, []],
-    ['tasks with unreadable saved settings: by section', `/${SPACE}/tasks`, { [`filters_${SPACE}_tasks`]: '{oops' }, []],
+    [
+      "tasks grouped by section: each state's first page of ten",
+      `/${SPACE}/tasks`,
+      {},
+      ['s1', 's2', 's3'].map((stateProject) => ['GetTasksNew', { project: SPACE, stateProject, first: 10, skip: 0 }]),
+    ],
+    [
+      'tasks with unreadable saved settings: by section',
+      `/${SPACE}/tasks`,
+      { [`filters_${SPACE}_tasks`]: '{oops' },
+      ['s1', 's2', 's3'].map((stateProject) => ['GetTasksNew', { project: SPACE, stateProject, first: 10, skip: 0 }]),
+    ],
     ['tasks of all spaces: none', '/overview/tasks', {}, []],
     [
       'files of a space',
@@ -92,6 +106,17 @@ describe('start-up prefetch', () => {
       '/overview',
       {},
       [
+        ['GetFiles', {}],
+        ['GetWalls', {}],
+        ['GetTasksNew', { duedate: 'recently', first: 10, skip: 0 }],
+      ],
+    ],
+    [
+      'the chats screen: the task chats too',
+      '/chats/c1',
+      {},
+      [
+        ['GetTasksChat', {}],
         ['GetFiles', {}],
         ['GetWalls', {}],
         ['GetTasksNew', { duedate: 'recently', first: 10, skip: 0 }],
@@ -158,7 +183,14 @@ describe('start-up prefetch', () => {
     expect(Date.now() - start).toBe(0);
 
     await vi.advanceTimersByTimeAsync(0);
-    expect(names(calls.slice(firstStage))).toEqual(['GetAiConversations', 'GetEvents', 'GetNotifications', 'GetTeams', 'GetVideocalls']);
+    expect(names(calls.slice(firstStage))).toEqual([
+      'GetAiConversations',
+      'GetEvents',
+      'GetNotifications',
+      'GetTasksChat',
+      'GetTeams',
+      'GetVideocalls',
+    ]);
     expect(calls).toContainEqual(expect.objectContaining({ name: 'GetNotifications', variables: { first: 20 } }));
 
     const secondStage = calls.length;
@@ -166,7 +198,8 @@ describe('start-up prefetch', () => {
     expect(calls.length).toBe(secondStage);
     await vi.advanceTimersByTimeAsync(1);
     const third = calls.slice(secondStage);
-    expect(third.filter((c) => c.name !== 'GetTasksNew').map((c) => [c.name, c.variables])).toEqual([
+    // The board's columns came with the first stage and are not asked for again.
+    expect(third.map((c) => [c.name, c.variables])).toEqual([
       ['GetFiles', { project: SPACE }],
       ['GetWalls', { project: SPACE }],
       ['GetFiles', {}],
@@ -175,9 +208,6 @@ describe('start-up prefetch', () => {
       ['GetFolders', { type: 'docs', project: SPACE }],
       ['GetTags', { project: SPACE }],
     ]);
-    expect(third.filter((c) => c.name === 'GetTasksNew').map((c) => c.variables)).toEqual(
-      ['s1', 's2', 's3'].map((stateProject) => ({ project: SPACE, stateProject, first: 10, skip: 0 })),
-    );
 
     const thirdStage = calls.length;
     await vi.advanceTimersByTimeAsync(2899);
@@ -203,6 +233,66 @@ describe('start-up prefetch', () => {
     await vi.advanceTimersByTimeAsync(0);
     const messages = calls.slice(before).filter((c) => c.name === 'GetMessages');
     expect(messages.map((c) => c.variables.privat)).toEqual(['p13', 'p12', 'p11', 'p10', 'p9', 'p8', 'p7', 'p6', 'p5', 'p4']);
+  });
+
+  it('does not wait for the task chats outside the chats screen', async () => {
+    const elsewhere = fakeClient({ hold: ['GetTasksChat'] });
+    expect(await prefetchInitialData(elsewhere.client, { path: `/${SPACE}/tasks`, signedIn: true, storage: storage() })).toBe(true);
+    expect(elsewhere.calls.some((c) => c.name === 'GetTasksChat')).toBe(false);
+
+    const chats = fakeClient({ hold: ['GetTasksChat'] });
+    let done = false;
+    const request = prefetchInitialData(chats.client, { path: '/chats', signedIn: true, storage: storage() }).then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(done).toBe(false);
+    chats.release('GetTasksChat');
+    await request;
+    expect(done).toBe(true);
+  });
+
+  it("holds the first stage until the board's columns have answered, asking for the space's states at once", async () => {
+    const { client, calls, release } = fakeClient({ hold: ['GetStatesProject', 'GetTasksNew', 'GetProjects'] });
+    let done = false;
+    const request = prefetchInitialData(client, { path: `/${SPACE}/tasks`, signedIn: true, storage: storage() }).then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(0);
+    // The space comes from the address: its states do not wait for the list of spaces.
+    expect(calls.filter((c) => c.name === 'GetStatesProject').map((c) => c.variables)).toEqual([{ project: SPACE }]);
+    release('GetProjects');
+    release('GetStatesProject');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(calls.filter((c) => c.name === 'GetTasksNew').map((c) => c.variables.stateProject)).toEqual(['s1', 's2', 's3']);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(done).toBe(false);
+    release('GetTasksNew');
+    await request;
+    expect(done).toBe(true);
+  });
+
+  it('starts the later stages only once the first screen is painted', async () => {
+    const { client, calls } = fakeClient();
+    let painted: () => void = () => undefined;
+    const firstPaint = new Promise<void>((resolve) => {
+      painted = resolve;
+    });
+    expect(await prefetchInitialData(client, { path: '/overview', signedIn: true, storage: storage(), firstPaint })).toBe(true);
+    const firstStage = calls.length;
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(calls.length).toBe(firstStage);
+
+    painted();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(names(calls.slice(firstStage))).toEqual([
+      'GetAiConversations',
+      'GetEvents',
+      'GetNotifications',
+      'GetTasksChat',
+      'GetTeams',
+      'GetVideocalls',
+    ]);
+    await vi.advanceTimersByTimeAsync(99);
+    expect(calls.filter((c) => c.name === 'GetWalls')).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(calls.filter((c) => c.name === 'GetWalls')).toHaveLength(2);
   });
 
   it('never shows a toast, even when the server refuses every query but the team', async () => {

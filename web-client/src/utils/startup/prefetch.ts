@@ -22,6 +22,7 @@ import {
   GET_VIDEOCALLS,
   GET_WALLS,
 } from 'src/js/queries';
+import { mainViewFor } from 'src/components/Dashboard/Mainscreen/main-views';
 import { getCookie } from 'src/utils/helpers/get-cookie';
 import { categoryFromPath, spaceIdFromPath } from './route-kinds';
 import { effectiveTaskGrouping } from './task-grouping';
@@ -48,9 +49,15 @@ export interface PrefetchEnv {
   path: string;
   signedIn: boolean;
   storage: Pick<Storage, 'getItem'>;
+  /**
+   * Settles once the first screen is on screen. The later stages count their delays from then:
+   * started earlier, their requests and cache writes take the main thread from that paint.
+   */
+  firstPaint?: Promise<unknown>;
 }
 
-function defaultEnv(): PrefetchEnv {
+/** The current address, the session cookie and local storage. */
+export function defaultPrefetchEnv(): PrefetchEnv {
   return { path: window.location.pathname, signedIn: getCookie('user') !== null, storage: window.localStorage };
 }
 
@@ -67,11 +74,11 @@ function forSpace(spaceId: string | undefined): OperationVariables {
 }
 
 /**
- * Loads the data the dashboard shows first, in stages: what the first paint needs (awaited), then
- * the side panels, then the rest of the route's lists, then the messages of the most recent
- * chats. Returns false when skipped or when the team could not be read.
+ * Loads the data the dashboard shows first, in stages: what the first paint needs (awaited), then,
+ * once that paint is done, the side panels, the rest of the route's lists and the messages of the
+ * most recent chats. Returns false when skipped or when the team could not be read.
  */
-export async function prefetchInitialData(client: PrefetchClient, env: PrefetchEnv = defaultEnv()): Promise<boolean> {
+export async function prefetchInitialData(client: PrefetchClient, env: PrefetchEnv = defaultPrefetchEnv()): Promise<boolean> {
   const { path } = env;
   if (!env.signedIn || path.includes('meetingroom') || path.includes('doceditor')) return false;
 
@@ -93,19 +100,35 @@ export async function prefetchInitialData(client: PrefetchClient, env: PrefetchE
   // Stage 1: awaited; every request may fail on its own.
   const teamRequest = fetch(GET_TEAM);
   const projectsRequest = fetch(GET_PROJECTS);
-  const stage1: Array<Promise<unknown>> = [
-    fetch(GET_USER),
-    teamRequest,
-    projectsRequest,
-    fetch(GET_USERS),
-    fetch(GET_PRIVATS),
-    fetch(GET_TASKS_CHAT),
-  ];
+  const stage1: Array<Promise<unknown>> = [fetch(GET_USER), teamRequest, projectsRequest, fetch(GET_USERS), fetch(GET_PRIVATS)];
+  // Only the chats screen shows the task chats; elsewhere this slow list (every task with a chat)
+  // would hold the loading screen for nothing.
+  const chatsFirst = mainViewFor(path, category) === 'ChatFull';
+  let tasksChatRequest: Promise<unknown> | undefined;
+  if (chatsFirst) {
+    tasksChatRequest = quietly(fetch(GET_TASKS_CHAT));
+    stage1.push(tasksChatRequest);
+  }
+  const statesAsked = new Set<string>();
   if (category === 'tasks') {
     if (spaceId && grouping === 'duedate') {
       for (const duedate of DUE_DATE_BUCKETS) {
         stage1.push(fetch(GET_TASKS, { project: spaceId, duedate, first: PAGE_SIZE, skip: 0 }));
       }
+    } else if (spaceId && grouping === 'section') {
+      // The board opens on its columns' first pages. The space is known from the address, so its
+      // states need not wait for the list of spaces.
+      const states = quietly(fetch(GET_STATES_PROJECT, { project: spaceId }));
+      statesAsked.add(spaceId);
+      stage1.push(
+        states.then(() =>
+          Promise.all(
+            rows(readCache(GET_STATES_PROJECT, { project: spaceId }), 'getStatesProject').map((state) =>
+              quietly(fetch(GET_TASKS, { project: spaceId, stateProject: state.id, first: PAGE_SIZE, skip: 0 })),
+            ),
+          ),
+        ),
+      );
     }
   } else if (category === 'files') {
     stage1.push(fetch(GET_FILES, forSpace(spaceId)));
@@ -129,46 +152,43 @@ export async function prefetchInitialData(client: PrefetchClient, env: PrefetchE
   if (!team) return false;
 
   const projects = await projectsRequest.then((r) => rows(r.data, 'getProjects'), () => [] as Row[]);
-  const statesRequests = new Map<string, Promise<unknown>>();
   for (const project of projects) {
-    statesRequests.set(project.id, quietly(fetch(GET_STATES_PROJECT, { project: project.id })));
+    if (!statesAsked.has(project.id)) void quietly(fetch(GET_STATES_PROJECT, { project: project.id }));
   }
 
-  setTimeout(() => {
-    for (const [query, variables] of [
-      [GET_AI_CONVERSATIONS, undefined],
-      [GET_NOTIFICATIONS, { first: 20 }],
-      [GET_EVENTS, undefined],
-      [GET_VIDEOCALLS, undefined],
-      [GET_TEAMS, undefined],
-    ] as const) {
-      void quietly(fetch(query, variables));
-    }
-  }, STAGE_2_DELAY_MS);
+  const startLaterStages = () => {
+    setTimeout(() => {
+      tasksChatRequest ??= quietly(fetch(GET_TASKS_CHAT));
+      for (const [query, variables] of [
+        [GET_AI_CONVERSATIONS, undefined],
+        [GET_NOTIFICATIONS, { first: 20 }],
+        [GET_EVENTS, undefined],
+        [GET_VIDEOCALLS, undefined],
+        [GET_TEAMS, undefined],
+      ] as const) {
+        void quietly(fetch(query, variables));
+      }
+    }, STAGE_2_DELAY_MS);
 
-  setTimeout(() => {
-    void quietly(fetch(GET_FILES, forSpace(spaceId)));
-    void quietly(fetch(GET_WALLS, forSpace(spaceId)));
-    if (!spaceId) return;
-    void quietly(fetch(GET_FILES));
-    void quietly(fetch(GET_USERS, { project: spaceId }));
-    void quietly(fetch(GET_FOLDERS, { type: 'files', project: spaceId }));
-    void quietly(fetch(GET_FOLDERS, { type: 'docs', project: spaceId }));
-    void quietly(fetch(GET_TAGS, { project: spaceId }));
-    if (category === 'tasks' && grouping === 'section') {
-      // The space's states were asked for above; read them once that answer is in the cache.
-      void (statesRequests.get(spaceId) ?? Promise.resolve()).then(() => {
-        for (const state of rows(readCache(GET_STATES_PROJECT, { project: spaceId }), 'getStatesProject')) {
-          void quietly(fetch(GET_TASKS, { project: spaceId, stateProject: state.id, first: PAGE_SIZE, skip: 0 }));
-        }
-      });
-    }
-  }, STAGE_3_DELAY_MS);
+    setTimeout(() => {
+      void quietly(fetch(GET_FILES, forSpace(spaceId)));
+      void quietly(fetch(GET_WALLS, forSpace(spaceId)));
+      if (!spaceId) return;
+      void quietly(fetch(GET_FILES));
+      void quietly(fetch(GET_USERS, { project: spaceId }));
+      void quietly(fetch(GET_FOLDERS, { type: 'files', project: spaceId }));
+      void quietly(fetch(GET_FOLDERS, { type: 'docs', project: spaceId }));
+      void quietly(fetch(GET_TAGS, { project: spaceId }));
+    }, STAGE_3_DELAY_MS);
 
-  setTimeout(() => {
-    void prefetchRecentMessages(fetch, readCache).catch(() => undefined);
-  }, STAGE_4_DELAY_MS);
-
+    setTimeout(() => {
+      // The task chats are among the candidates; their list was asked for in stage 2 or before.
+      void (tasksChatRequest ?? Promise.resolve())
+        .then(() => prefetchRecentMessages(fetch, readCache))
+        .catch(() => undefined);
+    }, STAGE_4_DELAY_MS);
+  };
+  void (env.firstPaint ?? Promise.resolve()).then(startLaterStages, startLaterStages);
   return true;
 }
 
