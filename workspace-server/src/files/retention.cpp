@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/object_removal.h"
+#include "storage/column_values.h"
 #include "tasks/retention.h"
 #include "tasks/task_support.h"
 
@@ -19,15 +20,6 @@ Status run(storage::Database& tx, const std::string& sql, const std::string& bou
     return q->bind(1, bound).run();
 }
 
-Result<std::vector<std::string>> ids_of(storage::Database& tx, const char* sql, const std::string& bound) {
-    auto q = tx.prepare(sql);
-    if (!q) return Error{q.error()};
-    q->bind(1, bound);
-    std::vector<std::string> ids;
-    while (q->step()) ids.push_back(q->text(0));
-    if (!q->error().empty()) return Error{q->error()};
-    return ids;
-}
 
 }  // namespace
 
@@ -41,7 +33,7 @@ Status purge_file(storage::Database& tx, const std::string& file_id) {
 Status purge_folder_tree(storage::Database& tx, const std::string& folder_id) {
     // Files and folders inside need not be deleted themselves: deleting the folder hid them
     // with it, and a piece restored on its own was moved out of the tree (to the space root).
-    auto deleted = ids_of(tx, "SELECT id FROM folders WHERE id = ?1 AND deleted_at IS NOT NULL", folder_id);
+    auto deleted = storage::first_column(tx, "SELECT id FROM folders WHERE id = ?1 AND deleted_at IS NOT NULL", folder_id);
     if (!deleted) return Error{deleted.error()};
     if (deleted->empty()) return ok_status();
     const std::string tree = kTree;
@@ -64,13 +56,13 @@ Status purge_folder_tree(storage::Database& tx, const std::string& folder_id) {
 
 Status purge_expired_files(storage::Database& tx) {
     const auto cutoff = graphql::format_iso8601(tasks::now_ms() - tasks::kRetentionMs);
-    auto folders = ids_of(tx, "SELECT id FROM folders WHERE deleted_at IS NOT NULL AND deleted_at < ?1", cutoff);
+    auto folders = storage::first_column(tx, "SELECT id FROM folders WHERE deleted_at IS NOT NULL AND deleted_at < ?1", cutoff);
     if (!folders) return Error{folders.error()};
     // A folder already taken with an expired folder above it is simply no longer there.
     for (const auto& id : *folders) {
         if (auto s = purge_folder_tree(tx, id); !s) return s;
     }
-    auto files = ids_of(tx, "SELECT id FROM files WHERE deleted_at IS NOT NULL AND deleted_at < ?1", cutoff);
+    auto files = storage::first_column(tx, "SELECT id FROM files WHERE deleted_at IS NOT NULL AND deleted_at < ?1", cutoff);
     if (!files) return Error{files.error()};
     for (const auto& id : *files) {
         if (auto s = purge_file(tx, id); !s) return s;
