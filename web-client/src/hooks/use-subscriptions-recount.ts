@@ -25,7 +25,9 @@ export function recountUnreadNow(): void {
   const current = target;
   if (!current) return;
   try {
-    current.publish(calculateUnreadCounts(current.client, current.activeChatIds()));
+    const total = calculateUnreadCounts(current.client, current.activeChatIds());
+    // Unknown (nothing cached yet, or everything failed to load): what is shown stays.
+    if (total !== null) current.publish(total);
   } catch (error) {
     console.warn('Unread recount failed:', error);
   }

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { GET_MEETINGROOMS, GET_NOTIFICATIONS, GET_PRIVATS, GET_PROJECTS, GET_TASKS_CHAT } from 'src/js/queries';
 import { chatTask, meetingroom, newCache, privat, space, write } from 'src/utils/cache-utils/test-fixtures';
+import { recountUnreadNow, setRecountTarget } from 'src/hooks/use-subscriptions-recount';
 import { calculateUnreadCounts } from './calculate-unread-counts';
 
 afterEach(() => vi.restoreAllMocks());
@@ -57,10 +58,38 @@ describe('calculateUnreadCounts', () => {
     expect(debug).toHaveBeenCalled();
   });
 
-  it('is 0 before any list is cached', () => {
+  const all = { privats: true, spaces: true, tasks: true, rooms: true, notifications: true };
+  it.each<[string, Lists, number | null]>([
+    ['all lists present', all, 33],
+    ['the conversations missing', { ...all, privats: false }, 30],
+    ['the spaces missing', { ...all, spaces: false }, 29],
+    ['the task chats missing', { ...all, tasks: false }, 25],
+    ['the meeting rooms missing', { ...all, rooms: false }, 17],
+    ['the notifications missing', { ...all, notifications: false }, 31],
+    ['every list missing', {}, null],
+  ])('with %s', (_name, lists, expected) => {
     const debug = vi.spyOn(console, 'debug').mockImplementation(() => undefined);
-    expect(calculateUnreadCounts(newCache())).toBe(0);
-    expect(debug).toHaveBeenCalledWith('Cache not ready for unread count calculation');
+    expect(calculateUnreadCounts(seeded(lists))).toBe(expected);
+    if (expected === null) expect(debug).toHaveBeenCalledWith('Cache not ready for unread count calculation');
+  });
+
+  it('leaves the shown total alone while nothing is cached, instead of reporting nothing unread', () => {
+    vi.spyOn(console, 'debug').mockImplementation(() => undefined);
+    const published: number[] = [];
+    const cache = newCache();
+    setRecountTarget({ client: cache, activeChatIds: () => [], publish: (n) => published.push(n) });
+    try {
+      recountUnreadNow();
+      expect(published).toEqual([]);
+      write(cache, GET_PRIVATS, 'getPrivats', [privat('c1', { unread: 3 })]);
+      recountUnreadNow();
+      expect(published).toEqual([3]);
+      cache.reset();
+      recountUnreadNow();
+      expect(published).toEqual([3]);
+    } finally {
+      setRecountTarget(null);
+    }
   });
 
   it('hides soft-deleted spaces', () => {

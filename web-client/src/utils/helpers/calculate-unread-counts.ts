@@ -56,9 +56,10 @@ function unreadOf(rows: Row[] | null, skip: ReadonlySet<string>, keep: (row: Row
  * The unread total from the cache only: unread messages of conversations, spaces other than the
  * personal one, task chats and meeting rooms, leaving out the chats the user has open, plus the
  * unread notifications of the feed's first page. A list not cached (yet, or because it failed to
- * load) counts nothing; the others still count.
+ * load) counts nothing; the others still count. With none of them cached the total is unknown
+ * (null), not 0: a 0 would clear the title, icon and badge while messages may be waiting.
  */
-export function calculateUnreadCounts(source: CacheSource, activeChatId?: string | readonly string[] | null): number {
+export function calculateUnreadCounts(source: CacheSource, activeChatId?: string | readonly string[] | null): number | null {
   const cache = cacheOf(source);
   const active = new Set(
     (Array.isArray(activeChatId) ? activeChatId : [activeChatId]).filter((id): id is string => typeof id === 'string' && id !== ''),
@@ -71,7 +72,7 @@ export function calculateUnreadCounts(source: CacheSource, activeChatId?: string
   const lists = [privats, spaces, taskChats, rooms, notifications];
   if (lists.every((list) => list === null)) {
     console.debug('Cache not ready for unread count calculation');
-    return 0;
+    return null;
   }
   if (lists.some((list) => list === null)) console.debug('Unread count without some lists that are not cached');
   return (
