@@ -3,20 +3,18 @@ import { QvLoading } from 'src/components/QvLoading/QvLoading';
 import { ReadyContext } from 'src/components/ReadySignal';
 import { AppProviders } from 'src/components/AppProviders';
 import { AppRoutes } from 'src/components/routes/AppRoutes';
-import { views } from 'src/components/routes/views';
-import { createApolloClient, type QvApolloClient } from 'src/utils/startup/apollo-client';
-import { defaultPrefetchEnv, prefetchInitialData } from 'src/utils/startup/prefetch';
-import { preloadRouteChunk } from 'src/utils/startup/preload-route-chunk';
-import { isLightweightRoute } from 'src/utils/startup/route-kinds';
+import type { QvApolloClient } from 'src/utils/startup/apollo-client';
+import { beginStartUp, type StartUp } from 'src/utils/startup/start-up';
 
 export type LoadingState = 'loading' | 'fading' | 'done';
 
 /**
- * The root view: creates the GraphQL client, warms the cache and the route's code for dashboard
- * pages, and keeps the loading screen up until the routed view is ready. The prefetch's later
- * stages wait for that moment, so that they do not slow the first paint down.
+ * The root view: keeps the loading screen up until the routed view is ready. The start-up (the
+ * GraphQL client, the cache warm-up and the route's code) is begun by the page's entry before
+ * anything renders, or here when none was given. The prefetch's later stages wait for the
+ * loading screen to be let go, so that they do not slow the first paint down.
  */
-export function App() {
+export function App({ startUp: given }: { startUp?: StartUp } = {}) {
   const [state, setState] = useState<LoadingState>('loading');
   const [client, setClient] = useState<QvApolloClient | null>(null);
   const started = useRef(false);
@@ -32,31 +30,16 @@ export function App() {
   useEffect(() => {
     if (started.current) return;
     started.current = true;
-    const path = window.location.pathname;
-    void (async () => {
-      let created: QvApolloClient;
-      try {
-        created = (await createApolloClient()).client;
-      } catch (error) {
-        console.error('Failed to initialize Apollo Client:', error);
-        return;
-      }
-      if (isLightweightRoute(path)) {
+    const startUp = given ?? beginStartUp();
+    markPainted.current = startUp.markPainted;
+    void startUp.ready.then(
+      ({ client: created, lightweight }) => {
         setClient(created);
-        setState('fading');
-        return;
-      }
-      const firstPaint = new Promise<void>((resolve) => {
-        markPainted.current = resolve;
-      });
-      await Promise.all([
-        prefetchInitialData(created, { ...defaultPrefetchEnv(), firstPaint }).catch(() => false),
-        views.Dashboard.load().catch(() => undefined),
-        preloadRouteChunk(path),
-      ]);
-      setClient(created);
-    })();
-  }, []);
+        if (lightweight) setState('fading');
+      },
+      (error: unknown) => console.error('Failed to initialize Apollo Client:', error),
+    );
+  }, [given]);
 
   return (
     <>

@@ -77,16 +77,16 @@ describe('start-up prefetch', () => {
       ]),
     ],
     [
-      "tasks grouped by section: each state's first page of ten",
+      "tasks grouped by section: each state's first two pages of ten",
       `/${SPACE}/tasks`,
       {},
-      ['s1', 's2', 's3'].map((stateProject) => ['GetTasksNew', { project: SPACE, stateProject, first: 10, skip: 0 }]),
+      ['s1', 's2', 's3'].map((stateProject) => ['GetTasksNew', { project: SPACE, stateProject, first: 20, skip: 0 }]),
     ],
     [
       'tasks with unreadable saved settings: by section',
       `/${SPACE}/tasks`,
       { [`filters_${SPACE}_tasks`]: '{oops' },
-      ['s1', 's2', 's3'].map((stateProject) => ['GetTasksNew', { project: SPACE, stateProject, first: 10, skip: 0 }]),
+      ['s1', 's2', 's3'].map((stateProject) => ['GetTasksNew', { project: SPACE, stateProject, first: 20, skip: 0 }]),
     ],
     ['tasks of all spaces: none', '/overview/tasks', {}, []],
     [

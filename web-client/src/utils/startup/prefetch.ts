@@ -32,6 +32,11 @@ export const STAGE_3_DELAY_MS = 100;
 export const STAGE_4_DELAY_MS = 3000;
 export const RECENT_CHATS_PREFETCHED = 10;
 const PAGE_SIZE = 10;
+/**
+ * A board column on a desktop screen holds about two pages, and a column not filled asks for its
+ * next page once painted: asked in one request here, it is full when the loading screen fades.
+ */
+export const BOARD_FIRST_PAGES = 2;
 const DUE_DATE_BUCKETS = ['today', 'next7days', 'overdue', 'later', 'unassigned'] as const;
 
 /** The part of the GraphQL client the prefetch uses. */
@@ -124,7 +129,7 @@ export async function prefetchInitialData(client: PrefetchClient, env: PrefetchE
         states.then(() =>
           Promise.all(
             rows(readCache(GET_STATES_PROJECT, { project: spaceId }), 'getStatesProject').map((state) =>
-              quietly(fetch(GET_TASKS, { project: spaceId, stateProject: state.id, first: PAGE_SIZE, skip: 0 })),
+              quietly(fetch(GET_TASKS, { project: spaceId, stateProject: state.id, first: PAGE_SIZE * BOARD_FIRST_PAGES, skip: 0 })),
             ),
           ),
         ),
