@@ -6,6 +6,7 @@ import { Avatar } from 'src/tessel/components/Avatar';
 import { dispatchToast } from 'src/tessel/providers/toast-events';
 import { idOf, type AnyCache, type Rec } from 'src/utils/cache-utils/cache-access';
 import { messagePlainText } from 'src/utils/helpers/message-plain-text';
+import { notifyWhenAway } from 'src/utils/helpers/system-notification';
 import { config } from 'src/utils/startup/config';
 
 /** How long a message toast stays. */
@@ -49,17 +50,22 @@ function toastIcon(cache: AnyCache, message: Rec, author: Rec, name: string) {
   return createElement(Avatar, { src: picture || null, name, size: 32 });
 }
 
-/** The toast of a new message of another author, with an action that opens its chat. */
+/**
+ * The toast of a new message of another author, with an action that opens its chat; in the
+ * desktop host also a desktop notification while its window is out of sight.
+ */
 export function announceMessage(cache: AnyCache, message: Rec, openChat: (chatId: string) => void): void {
   const author = resolveAuthor(cache, message.author as Rec);
   const name = authorName(message, author);
   const chatId = chatIdOf(message);
+  const text = messagePlainText(message.body);
   dispatchToast({
     variant: 'info',
     title: `${name}: `,
-    description: messagePlainText(message.body),
+    description: text,
     icon: toastIcon(cache, message, author, name),
     duration: MESSAGE_TOAST_MS,
     action: chatId ? { text: 'Open', onClick: () => openChat(chatId) } : undefined,
   });
+  notifyWhenAway({ title: name, body: text });
 }

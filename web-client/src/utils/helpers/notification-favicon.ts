@@ -1,8 +1,10 @@
 /**
  * The unread total on the page: the alert icons and a "(n) " title prefix while anything is
- * unread. The application badge of the desktop host is painted from the same total once the
- * host bridge registers its painter here.
+ * unread. The desktop host's badge, overlay and tray icon are painted from the same total (in a
+ * browser the painter does nothing).
  */
+
+import { setAppBadge } from 'src/utils/helpers/app-badge';
 
 export const BASE_TITLE = 'Quorvane - All in one platform for your team and your work';
 
@@ -10,11 +12,12 @@ const NORMAL_ICONS = { favicon: '/favicon.ico', favicon16: '/favicon-16x16.png',
 const ALERT_ICONS = { favicon: '/favicon2.ico', favicon16: '/favicon2-16x16.png', favicon32: '/favicon2-32x32.png' };
 
 type BadgePainter = (count: number) => void;
-let badgePainter: BadgePainter | null = null;
+const paintHostBadge: BadgePainter = (count) => void setAppBadge(count);
+let badgePainter: BadgePainter = paintHostBadge;
 
-/** The host bridge hands its badge painter over here (fire-and-forget). */
+/** Replaces the badge painter (fire-and-forget); null puts the host's own painter back. */
 export function registerBadgePainter(painter: BadgePainter | null): void {
-  badgePainter = painter;
+  badgePainter = painter ?? paintHostBadge;
 }
 
 export function badgeText(count: number): string {
@@ -32,7 +35,7 @@ export function setNotificationFavicon(count: number): void {
     document.title = total > 0 ? `(${badgeText(total)}) ${BASE_TITLE}` : BASE_TITLE;
   }
   try {
-    badgePainter?.(total);
+    badgePainter(total);
   } catch {
     // Host calls are fire-and-forget.
   }

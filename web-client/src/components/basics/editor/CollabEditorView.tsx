@@ -18,6 +18,7 @@ import type * as Y from 'yjs';
 import type { User } from 'src/js/types';
 import { SpeechRecordingOverlay } from 'src/components/basics/speech/SpeechRecordingOverlay';
 import { useDocumentDictation } from 'src/hooks/speech/use-document-dictation';
+import { openWindow } from 'src/utils/helpers/open-window';
 import { AiTool } from './AiTool';
 import { askAbout, type AiAsk } from './ai-apply';
 import { askOnSpace } from './ask-space';
@@ -70,7 +71,7 @@ export interface CollabEditorViewProps {
 function openLinkSafely(event: MouseEvent): boolean {
   const anchor = (event.target as HTMLElement | null)?.closest?.('a');
   const href = anchor?.getAttribute('href') ?? '';
-  if (isAllowedLinkTarget(href)) window.open(href, '_blank', 'noopener,noreferrer');
+  if (isAllowedLinkTarget(href)) openWindow({ url: href });
   return true;
 }
 
