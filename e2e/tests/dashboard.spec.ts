@@ -328,3 +328,44 @@ test('the error and calendar parameters report once, as text, and only the serve
   await expect.poll(async () => Math.round((await page.getByTestId('slidebar').boundingBox())?.width ?? 0)).toBe(440);
   await ann.context.close();
 });
+
+test('a fresh account sees no error on the dashboard: every start-up answer is data or a quiet not-yet', async ({ browser }) => {
+  const ann = await signUp(browser, 'Fay Ng');
+  const { page, context } = ann;
+  // Toasts leave after a few seconds: every error toast is noted as it appears.
+  await context.addInitScript(() => {
+    const seen: string[] = [];
+    (window as unknown as { errorToasts: string[] }).errorToasts = seen;
+    new MutationObserver(() => {
+      document.querySelectorAll('.tsl-toast--error:not([data-noted])').forEach((toast) => {
+        toast.setAttribute('data-noted', '');
+        seen.push(toast.textContent ?? '');
+      });
+    }).observe(document, { childList: true, subtree: true });
+  });
+  const loud: string[] = [];
+  page.on('response', async (response) => {
+    if (response.request().method() !== 'POST' || !response.url().startsWith(BUILT_API)) return;
+    const body = (await response.json().catch(() => null)) as { errors?: { message: string; extensions?: { code?: string } }[] } | null;
+    for (const error of body?.errors ?? []) {
+      // Features still being built answer with this code, which the client keeps quiet.
+      if (error.extensions?.code !== 'NOT_IMPLEMENTED') loud.push(`${response.request().postDataJSON()?.operationName}: ${error.message}`);
+    }
+  });
+
+  await page.goto(`${webUrl()}/overview`);
+  await expect(page.getByTestId('team-name')).toBeVisible();
+  await page.waitForLoadState('networkidle');
+  const firstSpace = page.getByTestId('sidebar-space').first();
+  await firstSpace.getByTestId('space-name').click();
+  await page.getByRole('button', { name: 'Tasks', exact: true }).click();
+  await expect(page).toHaveURL(/\/[0-9a-f]{24}\/tasks$/);
+  await page.waitForLoadState('networkidle');
+  await page.reload();
+  await expect(page.getByTestId('team-name')).toBeVisible();
+  await page.waitForLoadState('networkidle');
+
+  expect(loud).toEqual([]);
+  expect(await page.evaluate(() => (window as unknown as { errorToasts: string[] }).errorToasts)).toEqual([]);
+  await context.close();
+});
