@@ -262,7 +262,15 @@ test("a new task's drafted description becomes the task's room content when the 
   const body = draft.getByTestId('collab-editor').locator('[contenteditable="true"]').first();
   await expect(body).toBeVisible({ timeout: 20_000 });
   await body.click();
+  // A space in the empty description opens the assistant there instead of typing itself.
+  await ann.page.keyboard.press('Space');
+  const tool = ann.page.getByTestId('ai-tool');
+  await expect(tool).toBeVisible();
+  await tool.getByRole('button', { name: 'Close' }).click();
+  await expect(tool).toBeHidden();
+  await body.click();
   await ann.page.keyboard.type('Steps drafted before saving.');
+  await expect(tool).toBeHidden();
   await expect(body).toContainText('Steps drafted before saving.');
   await dialog.getByTestId('task-create').click();
   await expect(dialog).toBeHidden();
