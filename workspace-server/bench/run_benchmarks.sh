@@ -24,7 +24,7 @@ fi
 nice -n 10 ninja -j2 -C "$build" quorvane-workspace-server workspace_bench workspace_bench_seed
 bin=$build/workspace-server
 
-if ! command -v wrk >/dev/null; then
+if { [ "$only" = all ] || [ "$only" = http ]; } && ! command -v wrk >/dev/null; then
   # wrk is a benchmark-only tool, so it is installed here rather than by scripts/bootstrap.
   if [ "$(id -u)" -eq 0 ]; then apt-get install -y wrk; else sudo apt-get install -y wrk; fi
 fi
