@@ -240,6 +240,9 @@ LocalAnswer local_answer(const BrainRequest& request) {
     const std::string text = operand(request);
     // Spelling rules depend on the language of the whole text, not of one short line.
     const Language language = guess_language(text);
+    auto in_case = [&text](TextCase to) {
+        return LocalAnswer{edit_lines(text, [to](std::string_view line) { return change_case(line, to); })};
+    };
     switch (*intent) {
         case Intent::summarize: {
             const std::string plain = plain_lines(text);
@@ -259,17 +262,13 @@ LocalAnswer local_answer(const BrainRequest& request) {
             return {edit_lines(
                 text, [](std::string_view line) { return tidy_sentences(simplify_words(line)); })};
         case Intent::upper:
-            return {edit_lines(
-                text, [](std::string_view line) { return change_case(line, TextCase::upper); })};
+            return in_case(TextCase::upper);
         case Intent::lower:
-            return {edit_lines(
-                text, [](std::string_view line) { return change_case(line, TextCase::lower); })};
+            return in_case(TextCase::lower);
         case Intent::title:
-            return {edit_lines(
-                text, [](std::string_view line) { return change_case(line, TextCase::title); })};
+            return in_case(TextCase::title);
         case Intent::sentence:
-            return {edit_lines(
-                text, [](std::string_view line) { return change_case(line, TextCase::sentence); })};
+            return in_case(TextCase::sentence);
         case Intent::translate:
             return cannot("translate text");
         case Intent::change_tone:

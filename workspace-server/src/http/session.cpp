@@ -11,6 +11,17 @@ namespace qv::http {
 namespace {
 
 // The query is left out of logs: sign-in callbacks carry codes there.
+// An error answer after which the connection closes: sent when the request's own version and
+// keep-alive are unknown or must not be honoured.
+Response closing_error(bhttp::status status, std::string_view message) {
+    Request bare;
+    bare.version(11);
+    bare.keep_alive(false);
+    auto response = make_error(bare, status, message);
+    response.keep_alive(false);
+    return response;
+}
+
 std::string path_of(beast::string_view target_view) {
     std::string_view target(target_view.data(), target_view.size());
     return std::string(target.substr(0, target.find('?')));
@@ -60,17 +71,12 @@ void Session::read_next() {
 
 void Session::refuse_unreadable(beast::error_code ec) {
     // The request could not be read as HTTP: answer once with a clear status, then close.
-    Request bare;
-    bare.version(11);
-    bare.keep_alive(false);
     auto [status, message] = ec == bhttp::error::body_limit
                                  ? std::pair{bhttp::status::payload_too_large, "request body too large"}
                              : ec == bhttp::error::header_limit
                                  ? std::pair{bhttp::status::request_header_fields_too_large, "request header fields too large"}
                                  : std::pair{bhttp::status::bad_request, "malformed request"};
-    auto response = make_error(bare, status, message);
-    response.keep_alive(false);
-    write(std::move(response));
+    write(closing_error(status, message));
 }
 
 namespace {
@@ -98,9 +104,7 @@ void Session::on_header(beast::error_code ec) {
             plan = file_handler_->plan_body(header_parser_->get());
         } catch (const std::exception& e) {
             log::error("http.handler_threw", {{"path", "(body plan)"}, {"error", e.what()}});
-            Request bare;
-            bare.version(11);
-            plan = make_error(bare, bhttp::status::internal_server_error, "internal server error");
+            plan = closing_error(bhttp::status::internal_server_error, "internal server error");
         }
         if (auto* refusal = std::get_if<Response>(&plan)) {
             // The body is never read, so the connection cannot carry another request.
@@ -120,11 +124,7 @@ void Session::on_header(beast::error_code ec) {
                 log::error("http.upload_file_failed", {{"error", open_ec.message()}});
                 reading_ = false;
                 file_parser_.reset();
-                Request bare;
-                bare.version(11);
-                auto response = make_error(bare, bhttp::status::internal_server_error, "the upload could not be stored");
-                response.keep_alive(false);
-                write(std::move(response));
+                write(closing_error(bhttp::status::internal_server_error, "the upload could not be stored"));
                 return;
             }
             upload_file_ = to_file->file;
@@ -185,12 +185,7 @@ void Session::on_file_body(beast::error_code ec) {
     FileRequest request = file_parser_->release();
     file_parser_.reset();
     std::string path = path_of(request.target());
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    Reply reply = [self = shared_from_this(), answered](Response response) {
-        if (answered->exchange(true)) return;
-        asio::dispatch(self->stream_.get_executor(),
-                       [self, response = std::move(response)]() mutable { self->answer(std::move(response)); });
-    };
+    Reply reply = make_reply();
     try {
         file_handler_->handle_file(std::move(request), file, peer_, reply);
         return;
@@ -201,11 +196,18 @@ void Session::on_file_body(beast::error_code ec) {
     }
     std::error_code removed;
     std::filesystem::remove(file, removed);
-    Request bare;
-    bare.version(11);
-    auto response = make_error(bare, bhttp::status::internal_server_error, "internal server error");
-    response.keep_alive(false);
-    reply(std::move(response));
+    reply(closing_error(bhttp::status::internal_server_error, "internal server error"));
+}
+
+// The handler may answer later from another thread; the answer comes back to this strand.
+// Only the first answer counts, so a handler that throws after answering costs nothing more.
+Reply Session::make_reply() {
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    return [self = shared_from_this(), answered](Response response) {
+        if (answered->exchange(true)) return;
+        asio::dispatch(self->stream_.get_executor(),
+                       [self, response = std::move(response)]() mutable { self->answer(std::move(response)); });
+    };
 }
 
 void Session::on_read(beast::error_code ec) {
@@ -233,14 +235,7 @@ void Session::on_read(beast::error_code ec) {
             return;
         }
     }
-    // The handler may answer later from another thread; the answer comes back to this strand.
-    // Only the first answer counts, so a handler that throws after answering costs nothing more.
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    Reply reply = [self = shared_from_this(), answered](Response response) {
-        if (answered->exchange(true)) return;
-        asio::dispatch(self->stream_.get_executor(),
-                       [self, response = std::move(response)]() mutable { self->answer(std::move(response)); });
-    };
+    Reply reply = make_reply();
     // A handler that throws must cost one request, never the process: every listener shares it.
     bool failed = false;
     try {
@@ -257,13 +252,7 @@ void Session::on_read(beast::error_code ec) {
         log::error("http.handler_threw", {{"path", path}, {"error", "unknown"}});
         failed = true;
     }
-    if (failed) {
-        Request bare;
-        bare.version(11);
-        auto response = make_error(bare, bhttp::status::internal_server_error, "internal server error");
-        response.keep_alive(false);
-        reply(std::move(response));
-    }
+    if (failed) reply(closing_error(bhttp::status::internal_server_error, "internal server error"));
 }
 
 void Session::answer(Response response) {
@@ -275,11 +264,10 @@ void Session::answer(Response response) {
 
 template <class Body>
 void Session::write(bhttp::response<Body> response) {
+    // The completion handler holds the response alive until it is written.
     auto pending = std::make_shared<bhttp::response<Body>>(std::move(response));
-    pending_ = pending;
     stream_.expires_after(std::chrono::seconds(limits_.idle_timeout_seconds));
     bhttp::async_write(stream_, *pending, [self = shared_from_this(), pending](beast::error_code ec, std::size_t) {
-        self->pending_.reset();
         self->after_write(!ec && pending->keep_alive());
     });
 }

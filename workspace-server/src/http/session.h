@@ -31,6 +31,7 @@ private:
     void on_file_body(beast::error_code ec);
     // Answers a request that could not be read, then closes.
     void refuse_unreadable(beast::error_code ec);
+    Reply make_reply();
     void answer(Response response);
     template <class Body>
     void write(bhttp::response<Body> response);
@@ -52,7 +53,6 @@ private:
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     std::optional<bhttp::request_parser<bhttp::file_body>> file_parser_;
     std::filesystem::path upload_file_;
-    std::shared_ptr<void> pending_;
     std::shared_ptr<FileResponse> pending_file_;
     std::optional<bhttp::response_serializer<bhttp::file_body>> file_serializer_;
     bool reading_ = false;

@@ -133,12 +133,25 @@ async function defaultIcon(host: HostBridge): Promise<RgbaImage> {
   }
 }
 
+// The application icon does not change while the page lives, and it is the largest thing the
+// bridge carries here: it is read once per host, not on every recount.
+const icons = new WeakMap<HostBridge, Promise<RgbaImage>>();
+function cachedDefaultIcon(host: HostBridge): Promise<RgbaImage> {
+  let icon = icons.get(host);
+  if (!icon) {
+    icon = defaultIcon(host);
+    icons.set(host, icon);
+    icon.catch(() => icons.delete(host));
+  }
+  return icon;
+}
+
 async function paintTray(host: HostBridge, count: number): Promise<void> {
   const tray = await host.invoke<number | null>('plugin:tray|get_by_id', { id: TRAY_ID });
   if (typeof tray !== 'number') return;
   try {
     try {
-      const pixels = drawTrayIcon(count, await defaultIcon(host));
+      const pixels = drawTrayIcon(count, await cachedDefaultIcon(host));
       await withImage(host, pixels, TRAY_ICON_SIZE, (rid) => host.invoke('plugin:tray|set_icon', { rid: tray, icon: rid }));
     } catch {
       // The tooltip still tells the count when the picture cannot be made.
